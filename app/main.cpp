@@ -1,0 +1,61 @@
+// Entry point: toolkit and window set-up, the callbacks and the frame clock.
+// Every callback is a one-line forwarder to the viewer.
+
+#include <GL/freeglut.h>
+
+#include <cctype>
+#include <iostream>
+
+#include "app/FrameClock.h"
+#include "viewer/SceneViewer.h"
+
+namespace {
+
+// Read before main; the toolkit resets its clock at glutInit, which is why
+// the first interval can be anything (frameInterval keeps it defined).
+int lastTime = glutGet(GLUT_ELAPSED_TIME);
+
+char foldKey(unsigned char key) { return static_cast<char>(std::tolower(key)); }
+
+void displayCallback() { SceneViewer::instance().render(); }
+void reshapeCallback(int width, int height) { SceneViewer::instance().reshape(width, height); }
+void keyDownCallback(unsigned char key, int, int) { SceneViewer::instance().onKey(foldKey(key), true); }
+void keyUpCallback(unsigned char key, int, int) { SceneViewer::instance().onKey(foldKey(key), false); }
+void mouseCallback(int button, int state, int x, int y) {
+    SceneViewer::instance().onMouseButton(button, state, x, y);
+}
+void motionCallback(int x, int y) { SceneViewer::instance().onMouseMotion(x, y); }
+
+void idleCallback() {
+    const int now = glutGet(GLUT_ELAPSED_TIME);
+    SceneViewer::instance().update(frameInterval(now, lastTime));
+    lastTime = now;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    glutInit(&argc, argv);
+    // A close from the window manager must leave through exit() so that the
+    // viewer is destroyed like on 'q'.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
+    glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutCreateWindow("Tavrin");
+
+    glutDisplayFunc(displayCallback);
+    glutReshapeFunc(reshapeCallback);
+    glutKeyboardFunc(keyDownCallback);
+    glutKeyboardUpFunc(keyUpCallback);
+    glutMouseFunc(mouseCallback);
+    glutMotionFunc(motionCallback);
+    glutIdleFunc(idleCallback);
+
+    if (SceneViewer::instance().init(INITIAL_WIDTH, INITIAL_HEIGHT)) {
+        SceneViewer::instance().buildScene();
+        glutMainLoop();
+    } else {
+        std::cout << "Error initializing OpenGL" << std::endl;
+    }
+    return 0;
+}

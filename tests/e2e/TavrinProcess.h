@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "tools/ChildProcess.h"
+#include "tools/XSession.h"
+
+// The built tavrin binary running on the test display, stdout on a pipe,
+// seen and driven from outside through a separate X connection.
+class TavrinProcess {
+public:
+    TavrinProcess();
+
+    // Starts it and waits for the two start-up lines and the window.
+    ::testing::AssertionResult start();
+
+    // Captures the window until `ready` holds for a capture, within a bound.
+    template <typename Pred>
+    Image captureUntil(Pred ready, std::chrono::milliseconds bound = std::chrono::seconds(30));
+
+    // Captures until the window shows the scene the reference maths gives for
+    // a view offset and marker pose, at the window's current size.
+    ::testing::AssertionResult showsScene(int viewDx, int viewDy, int shapeDx, int shapeDy,
+                                          std::chrono::milliseconds bound = std::chrono::seconds(30));
+
+    std::optional<std::string> line(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+        return child->readLine(bound);
+    }
+    std::vector<std::string> linesUntilEnd(std::chrono::milliseconds bound = std::chrono::seconds(60));
+
+    // A key tapped, with an optional modifier held, as the keyboard would.
+    void tap(unsigned long keysym, unsigned long modifier = 0);
+    void click(unsigned int button, int x, int y);
+
+    XSession x;
+    std::unique_ptr<ChildProcess> child;
+    Window window = 0;
+    std::vector<std::string> startupLines;
+};
+
+// Why a capture differs from the expected scene, or empty.
+std::string sceneMismatch(const Image& image, int viewDx, int viewDy, int shapeDx, int shapeDy);
+
+template <typename Pred>
+Image TavrinProcess::captureUntil(Pred ready, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    Image image = x.capture(window);
+    while (!ready(image) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        image = x.capture(window);
+    }
+    return image;
+}

@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "tests/support/GlRig.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::cerr << "These tests draw into a real window: run them under an X display "
+                     "(scripts/test.sh starts a virtual one).\n";
+        return 1;
+    }
+    rig::createWindow(&argc, argv);
+    return RUN_ALL_TESTS();
+}

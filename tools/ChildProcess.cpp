@@ -1,0 +1,157 @@
+#include "tools/ChildProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+std::string toString(const ExitStatus& status) {
+    if (status.exited) {
+        return "exit status " + std::to_string(status.code);
+    }
+    return "signal " + std::to_string(status.signal);
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0) {
+        return;
+    }
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return;
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        env.emplace_back(*e);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> args;
+    for (const auto& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+
+    childPid = fork();
+    if (childPid == 0) {
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    outFd = outPipe[0];
+    errFd = errPipe[0];
+}
+
+ChildProcess::~ChildProcess() {
+    if (childPid > 0 && !status) {
+        ::kill(childPid, SIGKILL);
+        waitpid(childPid, nullptr, 0);
+    }
+    if (outFd >= 0) {
+        close(outFd);
+    }
+    if (errFd >= 0) {
+        close(errFd);
+    }
+}
+
+// Reads whatever is ready on either pipe; false once both have closed.
+bool ChildProcess::pump(std::chrono::milliseconds timeout) {
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    if (outFd < 0 && errFd < 0) {
+        return false;
+    }
+    if (poll(fds, 2, static_cast<int>(timeout.count())) <= 0) {
+        return true;
+    }
+    char chunk[4096];
+    for (int i = 0; i < 2; ++i) {
+        if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0 || fds[i].fd < 0) {
+            continue;
+        }
+        const ssize_t got = read(fds[i].fd, chunk, sizeof chunk);
+        int& fd = i == 0 ? outFd : errFd;
+        if (got <= 0) {
+            close(fd);
+            fd = -1;
+        } else {
+            (i == 0 ? outBuffer : errBuffer).append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto newline = outBuffer.find('\n');
+        if (newline != std::string::npos) {
+            std::string line = outBuffer.substr(0, newline);
+            outBuffer.erase(0, newline + 1);
+            return line;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || outFd < 0) {
+            return std::nullopt;
+        }
+        pump(std::min(left, std::chrono::milliseconds(100)));
+    }
+}
+
+const std::string& ChildProcess::errors() {
+    while (errFd >= 0) {
+        pollfd fd = {errFd, POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0) {
+            break;
+        }
+        pump(std::chrono::milliseconds(0));
+    }
+    return errBuffer;
+}
+
+std::optional<ExitStatus> ChildProcess::wait(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!status && childPid > 0) {
+        int raw = 0;
+        const pid_t done = waitpid(childPid, &raw, WNOHANG);
+        if (done == childPid) {
+            ExitStatus s;
+            s.exited = WIFEXITED(raw);
+            s.code = s.exited ? WEXITSTATUS(raw) : -1;
+            s.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+            status = s;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+        // Keep draining so that a child blocked on a full pipe can finish.
+        if (!pump(std::chrono::milliseconds(10))) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    return status;
+}
+
+void ChildProcess::kill(int signal) {
+    if (childPid > 0 && !status) {
+        ::kill(childPid, signal);
+    }
+}

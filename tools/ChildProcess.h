@@ -1,0 +1,49 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+// How a child ended: a normal exit with its code, or a signal.
+struct ExitStatus {
+    bool exited = false;
+    int code = -1;
+    int signal = 0;
+};
+
+std::string toString(const ExitStatus& status);
+
+// Runs a program with its stdout and stderr on pipes, as a user's terminal
+// or a script would, and reads its console line by line with a bound.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
+    ~ChildProcess();
+
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return childPid > 0; }
+    pid_t pid() const { return childPid; }
+
+    // The next complete stdout line without its newline; nullopt on timeout or end of output.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+    // Everything the child wrote to stderr so far.
+    const std::string& errors();
+
+    std::optional<ExitStatus> wait(std::chrono::milliseconds timeout);
+    void kill(int signal);
+
+private:
+    bool pump(std::chrono::milliseconds timeout);
+
+    pid_t childPid = -1;
+    int outFd = -1;
+    int errFd = -1;
+    std::string outBuffer;
+    std::string errBuffer;
+    std::optional<ExitStatus> status;
+};

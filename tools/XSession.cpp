@@ -1,0 +1,159 @@
+#include "tools/XSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <bit>
+#include <thread>
+
+XSession::XSession(const char* displayName) : display(XOpenDisplay(displayName)) {}
+
+XSession::~XSession() {
+    if (display != nullptr) {
+        XCloseDisplay(display);
+    }
+}
+
+std::string XSession::title(Window window) {
+    char* name = nullptr;
+    std::string result;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        result = name;
+        XFree(name);
+    }
+    return result;
+}
+
+Window XSession::search(Window parent, const std::string& wanted) {
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable && title(children[i]) == wanted) {
+            found = children[i];
+        } else {
+            found = search(children[i], wanted);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+Window XSession::findWindow(const std::string& wanted, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const Window found = search(DefaultRootWindow(display), wanted);
+        if (found != 0 || std::chrono::steady_clock::now() >= deadline) {
+            return found;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool XSession::clientSize(Window window, int& width, int& height) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return false;
+    }
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+bool XSession::screenSize(int& width, int& height) {
+    width = DisplayWidth(display, DefaultScreen(display));
+    height = DisplayHeight(display, DefaultScreen(display));
+    return true;
+}
+
+Image XSession::capture(Window window) {
+    Image image;
+    int width = 0;
+    int height = 0;
+    if (!clientSize(window, width, height)) {
+        return image;
+    }
+    XImage* shot = XGetImage(display, window, 0, 0, static_cast<unsigned int>(width),
+                             static_cast<unsigned int>(height), AllPlanes, ZPixmap);
+    if (shot == nullptr) {
+        return image;
+    }
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        return static_cast<std::uint8_t>((pixel & mask) >> std::countr_zero(mask));
+    };
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            image.pixels[static_cast<std::size_t>(y) * width + x] = {
+                channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
+                channel(pixel, shot->blue_mask)};
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+void XSession::resize(Window window, int width, int height) {
+    XResizeWindow(display, window, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+    XSync(display, False);
+}
+
+void XSession::requestClose(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+bool XSession::hasXTest() {
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    return XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor) != 0;
+}
+
+void XSession::pointerTo(Window window, int x, int y) {
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    XSync(display, False);
+}
+
+void XSession::button(unsigned int which, bool press) {
+    XTestFakeButtonEvent(display, which, press ? True : False, CurrentTime);
+    XSync(display, False);
+}
+
+void XSession::key(unsigned long keysym, bool press) {
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, press ? True : False, CurrentTime);
+    XSync(display, False);
+}
+
+void XSession::focus(Window window) {
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+}
+
+void XSession::sync() { XSync(display, False); }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <string>
+
+#include "tools/Image.h"
+
+// A client connection to an X server that looks at and drives another
+// program's window from outside: what a user or window manager would do.
+class XSession {
+public:
+    explicit XSession(const char* displayName = nullptr);
+    ~XSession();
+
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    bool connected() const { return display != nullptr; }
+
+    // A mapped window with this title, or 0 once the timeout passes.
+    Window findWindow(const std::string& title, std::chrono::milliseconds timeout);
+    std::string title(Window window);
+    bool clientSize(Window window, int& width, int& height);
+    Image capture(Window window);
+    bool screenSize(int& width, int& height);
+
+    void resize(Window window, int width, int height);
+    // The WM_DELETE_WINDOW request a window manager sends on close.
+    void requestClose(Window window);
+
+    // Real input through the XTEST extension; positions are window pixels.
+    bool hasXTest();
+    void pointerTo(Window window, int x, int y);
+    void button(unsigned int button, bool press);
+    void key(unsigned long keysym, bool press);
+    void focus(Window window);
+    void sync();
+
+private:
+    Window search(Window parent, const std::string& wanted);
+
+    Display* display = nullptr;
+};

@@ -29,11 +29,19 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
         close(outPipe[1]);
         return;
     }
-    std::vector<std::string> env;
+    // extraEnv entries replace inherited ones of the same name.
+    std::vector<std::string> env = extraEnv;
     for (char** e = environ; *e != nullptr; ++e) {
-        env.emplace_back(*e);
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const auto& extra : extraEnv) {
+            replaced = replaced || extra.compare(0, name.size(), name) == 0;
+        }
+        if (!replaced) {
+            env.push_back(entry);
+        }
     }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> args;
     for (const auto& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));

@@ -111,6 +111,11 @@ void XSession::resize(Window window, int width, int height) {
     XSync(display, False);
 }
 
+void XSession::move(Window window, int x, int y) {
+    XMoveWindow(display, window, x, y);
+    XSync(display, False);
+}
+
 void XSession::requestClose(Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

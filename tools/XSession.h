@@ -27,6 +27,7 @@ public:
     bool screenSize(int& width, int& height);
 
     void resize(Window window, int width, int height);
+    void move(Window window, int x, int y);
     // The WM_DELETE_WINDOW request a window manager sends on close.
     void requestClose(Window window);
 

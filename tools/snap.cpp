@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavrin-snap: no window titled Tavrin appeared\n");
         return 1;
     }
+    // Without a window manager the window starts a pixel off screen.
+    x.move(window, 0, 0);
     Image image;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!showsMarker(image = x.capture(window)) && std::chrono::steady_clock::now() < deadline) {

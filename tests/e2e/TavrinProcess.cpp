@@ -60,13 +60,18 @@ std::string sceneMismatch(const Image& image, int viewDx, int viewDy, int shapeD
     return why.str();
 }
 
-TavrinProcess::TavrinProcess() = default;
+TavrinProcess::TavrinProcess()
+    : xs(std::make_unique<XSession>(server.running() ? server.display().c_str() : "")), x(*xs) {}
 
 ::testing::AssertionResult TavrinProcess::start() {
-    if (!x.connected()) {
-        return ::testing::AssertionFailure() << "cannot open the X display";
+    if (!server.running()) {
+        return ::testing::AssertionFailure() << "no virtual display: " << server.failure();
     }
-    child = std::make_unique<ChildProcess>(std::vector<std::string>{TAVRIN_BINARY});
+    if (!x.connected()) {
+        return ::testing::AssertionFailure() << "cannot open the X display " << server.display();
+    }
+    child = std::make_unique<ChildProcess>(std::vector<std::string>{TAVRIN_BINARY},
+                                           std::vector<std::string>{"DISPLAY=" + server.display()});
     if (!child->started()) {
         return ::testing::AssertionFailure() << "could not start " << TAVRIN_BINARY;
     }
@@ -82,6 +87,10 @@ TavrinProcess::TavrinProcess() = default;
     if (window == 0) {
         return ::testing::AssertionFailure() << "no window titled Tavrin";
     }
+    // Without a window manager the toolkit's default position leaves the
+    // window a pixel off screen, where the server has no pixels to show;
+    // place it as a window manager would.
+    x.move(window, 0, 0);
     return ::testing::AssertionSuccess();
 }
 

@@ -11,9 +11,10 @@
 
 #include "tools/ChildProcess.h"
 #include "tools/XSession.h"
+#include "tools/XvfbServer.h"
 
-// The built tavrin binary running on the test display, stdout on a pipe,
-// seen and driven from outside through a separate X connection.
+// The built tavrin binary running on a private virtual display, stdout on a
+// pipe, seen and driven from outside through a separate X connection.
 class TavrinProcess {
 public:
     TavrinProcess();
@@ -39,7 +40,9 @@ public:
     void tap(unsigned long keysym, unsigned long modifier = 0);
     void click(unsigned int button, int x, int y);
 
-    XSession x;
+    XvfbServer server;
+    std::unique_ptr<XSession> xs;
+    XSession& x;
     std::unique_ptr<ChildProcess> child;
     Window window = 0;
     std::vector<std::string> startupLines;

@@ -22,8 +22,11 @@ void createWindow(int* argc, char** argv) {
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutCreateWindow("Tavrin tests");
     glutDisplayFunc(noDisplay);
+    // Fully on screen, so the server holds every pixel of it.
+    glutPositionWindow(0, 0);
     resizeWindow(INITIAL_WIDTH, INITIAL_HEIGHT);
 }
+
 
 void resizeWindow(int width, int height) {
     glutReshapeWindow(width, height);

@@ -18,6 +18,9 @@ void createWindow(int* argc, char** argv);
 // Resizes the real window and waits until the toolkit reports the new size.
 void resizeWindow(int width, int height);
 
+// The rig window's pixels as the X server holds them, rows top-down.
+Image captureWindow();
+
 // One pixel of the current read buffer, column from the left and row from
 // the bottom, as GL counts them.
 Rgb readPixel(int x, int row);

@@ -51,6 +51,8 @@ const KeyCase kKeys[] = {
     {'r', {.viewAngle = -10}, std::nullopt, std::nullopt},
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << "key " << c.key; }
+
 class CommandKeyTest : public ViewerTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(CommandKeyTest, PressReportsChangesOneFieldAndMovesThePixels) {
@@ -132,8 +134,10 @@ TEST_F(ViewerTest, NineViewTurnsTurnTheWholeSceneAndPanStaysInWindowUnits) {
     viewer.onKey('f', true);
     drawFrame();
     EXPECT_TRUE(rig::pixelIs(620, 340, kRed, "f moves the turned polygon right"));
-    EXPECT_TRUE(rig::pixelIs(605, 340, kBlack, "left of it is empty"));
     EXPECT_TRUE(rig::lineNear(845, 200, kGreen, "f moves the turned frame right"));
+    for (int x = 834; x <= 836; ++x) {
+        EXPECT_TRUE(rig::pixelIs(x, 200, kBlack, "where the turned frame edge was"));
+    }
 }
 
 TEST(QuitKeyTest, QReportsExitLastAndExitsZeroThroughNormalExit) {

@@ -164,8 +164,8 @@ TEST_F(ViewerTest, PannedSceneMovesByTheReportedAmount) {
 
 TEST_F(ViewerTest, LeftDragAndOtherButtonsOnlyMoveTheStoredPointer) {
     viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 10);
-    EXPECT_EQ(std::count(console.str().begin(), console.str().end(), '\n'), 1);
-    takeConsole();
+    const std::string probe = takeConsole();
+    EXPECT_EQ(std::count(probe.begin(), probe.end(), '\n'), 1) << probe;
     viewer.onMouseMotion(40, 50);
     viewer.onMouseMotion(60, 20);
     EXPECT_EQ(viewer.lastPointerX, 60);

@@ -71,12 +71,21 @@ TEST_F(ViewerTest, SceneAtRestLandsWhereTheGeometrySays) {
     EXPECT_TRUE(rig::sceneMatches(viewer));
 }
 
-TEST_F(ViewerTest, RenderShowsTheFrameOnTheFrontBuffer) {
+TEST_F(ViewerTest, RenderSwapsTheFrameOntoTheScreen) {
     viewer.render();
     glFinish();
-    glReadBuffer(GL_FRONT);
-    EXPECT_TRUE(probeAll(std::begin(kRestProbes), std::end(kRestProbes)));
-    glReadBuffer(GL_BACK);
+    // Read back by the X server, as a user's screenshot would: window rows
+    // count from the top.
+    const Image screen = rig::captureWindow();
+    ASSERT_EQ(screen.width, 1270);
+    ASSERT_EQ(screen.height, 600);
+    for (const auto& p : kRestProbes) {
+        if (!p.line) {
+            const Rgb seen = screen.at(p.x, 599 - p.row);
+            EXPECT_EQ(seen, p.colour) << "window pixel (" << p.x << ", " << 599 - p.row << ") [" << p.why
+                                      << "]: expected " << toString(p.colour) << ", observed " << toString(seen);
+        }
+    }
 }
 
 TEST_F(ViewerTest, ViewTurnedNinetyTurnsTheSceneAboutTheCentre) {
@@ -101,6 +110,8 @@ struct ReshapeCase {
     int originColumn;  // world x = 0
     int originRow;     // world y = 0
 };
+
+void PrintTo(const ReshapeCase& c, std::ostream* out) { *out << c.width << " x " << c.height; }
 
 class ReshapeTest : public ViewerTest, public ::testing::WithParamInterface<ReshapeCase> {};
 

@@ -1,6 +1,7 @@
 // tavrin-snap: waits for the Tavrin window to show a drawn frame, saves it
 // as a PNG and, with --close, asks the window to close as a window manager
-// would. Used by the run script on machines without a display of their own.
+// would; --check-display tells whether an X display can be opened. Used
+// by the run script on machines without a display of their own.
 
 #include <chrono>
 #include <cstdio>
@@ -23,8 +24,11 @@ bool showsMarker(const Image& image) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png [--close]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT.png [--close] | --check-display\n", argv[0]);
         return 2;
+    }
+    if (std::strcmp(argv[1], "--check-display") == 0) {
+        return XSession().connected() ? 0 : 1;
     }
     const bool close = argc > 2 && std::strcmp(argv[2], "--close") == 0;
     XSession x;

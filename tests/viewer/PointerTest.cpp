@@ -1,7 +1,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string>
 
 #include "shapes/Drawable.h"
 #include "tests/support/GlRig.h"
@@ -17,9 +17,14 @@ using rig::kRed;
 ::testing::AssertionResult isProbeLine(const std::string& text, int x, int y, Rgb c) {
     const std::string head = " mousePos = ( " + std::to_string(x) + ", " + std::to_string(y) + " )  color = ( " +
                              std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", ";
-    static const std::regex tail(R"((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9]) \)\n)");
-    if (text.compare(0, head.size(), head) == 0 && std::regex_match(text.substr(head.size()), tail)) {
-        return ::testing::AssertionSuccess();
+    if (text.compare(0, head.size(), head) == 0) {
+        // The alpha byte: one to three digits, 0 to 255, no leading zero.
+        const std::string tail = text.substr(head.size());
+        const std::size_t digits = tail.find_first_not_of("0123456789");
+        if (digits >= 1 && digits <= 3 && (digits == 1 || tail[0] != '0') && tail.substr(digits) == " )\n" &&
+            std::stoi(tail.substr(0, digits)) <= 255) {
+            return ::testing::AssertionSuccess();
+        }
     }
     return ::testing::AssertionFailure() << "expected \"" << head << "A )\\n\", got \"" << text << "\"";
 }

@@ -2,11 +2,13 @@
 
 #include <zlib.h>
 
-#include <array>
+#include <cstdio>
 #include <fstream>
 
 std::string toString(const Rgb& c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    char text[24];
+    std::snprintf(text, sizeof text, "(%u, %u, %u)", unsigned{c.r}, unsigned{c.g}, unsigned{c.b});
+    return text;
 }
 
 namespace {

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make pkg-config
+    cmake g++ make
     freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri   # the toolkit, GLU and Mesa's software rasteriser
     libx11-dev libxtst-dev zlib1g-dev                # driving and capturing windows from outside
     libgtest-dev                                     # the tests

@@ -1,0 +1,190 @@
+// Feeds arbitrary event sequences to a fresh viewer drawing into a real
+// window, and checks after every event that the console says exactly what
+// the event must say: one well-formed line for a reporting event, nothing
+// for the rest, pan lines equal to the accumulated view offset, and zero
+// bytes for any probe outside the framebuffer.
+
+#include <GL/freeglut.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "viewer/SceneViewer.h"
+
+namespace {
+
+int windowWidth = 0;
+int windowHeight = 0;
+
+void noDisplay() {}
+
+[[noreturn]] void fail(const std::string& what, const std::string& got) {
+    std::fprintf(stderr, "invariant broken: %s\nconsole: \"%s\"\n", what.c_str(), got.c_str());
+    std::abort();
+}
+
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+    bool empty() const { return at >= size; }
+    std::uint8_t byte() { return at < size ? data[at++] : 0; }
+    int int16() { return static_cast<std::int16_t>(byte() | (byte() << 8)); }
+    int uint16() { return byte() | (byte() << 8); }
+
+private:
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+};
+
+std::string take(std::ostringstream& console) {
+    std::string text = console.str();
+    console.str("");
+    return text;
+}
+
+void expectKeyLine(const std::string& got, char key, bool pressed) {
+    const std::string want = std::string("KEY ") + key + (pressed ? " down\n" : " up\n");
+    if (got != want) {
+        fail("key line \"" + want + "\"", got);
+    }
+}
+
+void expectProbeLine(const std::string& got, const SceneViewer& viewer, int x, int y) {
+    const std::string head = " mousePos = ( " + std::to_string(x) + ", " + std::to_string(y) + " )  color = ( ";
+    if (got.compare(0, head.size(), head) != 0 || got.back() != '\n' ||
+        got.find('\n') != got.size() - 1) {
+        fail("one probe line for (" + std::to_string(x) + ", " + std::to_string(y) + ")", got);
+    }
+    unsigned bytes[4];
+    char tail[4] = {};
+    if (std::sscanf(got.c_str() + head.size(), "%u, %u, %u, %u %3s", &bytes[0], &bytes[1], &bytes[2], &bytes[3],
+                    tail) != 5 ||
+        std::string(tail) != ")" || bytes[0] > 255 || bytes[1] > 255 || bytes[2] > 255 || bytes[3] > 255) {
+        fail("four decimal bytes in the probe line", got);
+    }
+    const int row = viewer.height - y - 1;
+    const bool outside = x < 0 || x >= windowWidth || row < 0 || row >= windowHeight;
+    if (outside && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0) {
+        fail("zero bytes for a probe outside the framebuffer", got);
+    }
+}
+
+void expectPanLine(const std::string& got, const SceneViewer& viewer) {
+    float x = 0;
+    float y = 0;
+    char close[4] = {};
+    if (got.find('\n') != got.size() - 1 || std::sscanf(got.c_str(), "( %f, %f %3s", &x, &y, close) != 3 ||
+        std::string(close) != ")" || got.compare(0, 2, "( ") != 0) {
+        fail("one pan line", got);
+    }
+    // Six significant digits: the printed value is within a relative 5e-6.
+    const auto near = [](float printed, float actual) {
+        const float scale = std::max(1e-30f, std::abs(actual));
+        return std::abs(printed - actual) <= 5e-6f * scale;
+    };
+    if (!near(x, viewer.viewX) || !near(y, viewer.viewY)) {
+        fail("pan line equal to the view offset " + std::to_string(viewer.viewX) + ", " +
+                 std::to_string(viewer.viewY),
+             got);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    glutInit(argc, *argv);
+    glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutCreateWindow("Tavrin fuzz");
+    glutDisplayFunc(noDisplay);
+    for (int i = 0; i < 20; ++i) {
+        glutMainLoopEvent();
+    }
+    windowWidth = glutGet(GLUT_WINDOW_WIDTH);
+    windowHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::ostringstream console;
+    SceneViewer viewer(console);
+    viewer.init(INITIAL_WIDTH, INITIAL_HEIGHT);
+    viewer.buildScene();
+    take(console);
+
+    Input in(data, size);
+    for (int events = 0; !in.empty() && events < 512; ++events) {
+        switch (in.byte() % 6) {
+            case 0:
+            case 1: {
+                const bool pressed = (in.byte() & 1) != 0;
+                const std::uint8_t raw = in.byte();
+                if (raw == 'q' || raw == 'Q') {
+                    break;  // ends the process by design
+                }
+                const char key = static_cast<char>(std::tolower(raw));
+                viewer.onKey(key, pressed);
+                expectKeyLine(take(console), key, pressed);
+                break;
+            }
+            case 2: {
+                const int button = static_cast<std::int8_t>(in.byte());
+                const int state = static_cast<std::int8_t>(in.byte());
+                const int x = in.int16();
+                const int y = in.int16();
+                const int wasDragging = viewer.dragging;
+                viewer.onMouseButton(button, state, x, y);
+                const std::string got = take(console);
+                if (button == GLUT_LEFT_BUTTON && state == GLUT_DOWN) {
+                    expectProbeLine(got, viewer, x, y);
+                } else if (!got.empty()) {
+                    fail("no line for button " + std::to_string(button) + " state " + std::to_string(state), got);
+                }
+                const int wantDragging = button == GLUT_RIGHT_BUTTON ? (state == GLUT_DOWN ? 1 : 0) : wasDragging;
+                if (viewer.dragging != wantDragging || viewer.lastPointerX != x || viewer.lastPointerY != y) {
+                    fail("button state and stored pointer", got);
+                }
+                break;
+            }
+            case 3: {
+                const int x = in.int16();
+                const int y = in.int16();
+                viewer.onMouseMotion(x, y);
+                const std::string got = take(console);
+                if (viewer.dragging == 1) {
+                    expectPanLine(got, viewer);
+                } else if (!got.empty()) {
+                    fail("no line for motion without a right drag", got);
+                }
+                break;
+            }
+            case 4: {
+                const int w = in.uint16();
+                const int h = in.uint16();
+                viewer.reshape(w, h);
+                if (!take(console).empty()) {
+                    fail("no line for a reshape", "");
+                }
+                break;
+            }
+            default:
+                if ((in.byte() & 1) != 0) {
+                    viewer.render();
+                } else {
+                    viewer.drawScene();
+                }
+                if (!take(console).empty()) {
+                    fail("no line for drawing", "");
+                }
+                break;
+        }
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return 0;
+}

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -114,12 +116,16 @@ std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds time
             outBuffer.erase(0, newline + 1);
             return line;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || outFd < 0) {
+        if (outFd < 0) {
             return std::nullopt;
         }
-        pump(std::min(left, std::chrono::milliseconds(100)));
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        // One look even with no time left, so a zero timeout polls.
+        pump(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(100)));
+        if (left.count() <= 0 && outBuffer.find('\n') == std::string::npos) {
+            return std::nullopt;
+        }
     }
 }
 
@@ -162,4 +168,17 @@ void ChildProcess::kill(int signal) {
     if (childPid > 0 && !status) {
         ::kill(childPid, signal);
     }
+}
+
+long ChildProcess::residentKiB() const {
+    std::ifstream statusFile("/proc/" + std::to_string(childPid) + "/status");
+    std::string field;
+    while (statusFile >> field) {
+        if (field == "VmRSS:") {
+            long kib = -1;
+            statusFile >> kib;
+            return kib;
+        }
+    }
+    return -1;
 }

@@ -35,6 +35,8 @@ public:
     const std::string& errors();
 
     std::optional<ExitStatus> wait(std::chrono::milliseconds timeout);
+    // Resident memory of the running child, from /proc, in KiB; -1 if unknown.
+    long residentKiB() const;
     void kill(int signal);
 
 private:

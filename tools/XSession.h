@@ -18,6 +18,9 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     bool connected() const { return display != nullptr; }
+    // Drops the connection without a word to the server, for when the server
+    // is about to die: Xlib would end the process on the next request.
+    void abandon() { display = nullptr; }
 
     // A mapped window with this title, or 0 once the timeout passes.
     Window findWindow(const std::string& title, std::chrono::milliseconds timeout);

@@ -60,8 +60,10 @@ std::string sceneMismatch(const Image& image, int viewDx, int viewDy, int shapeD
     return why.str();
 }
 
-TavrinProcess::TavrinProcess()
-    : xs(std::make_unique<XSession>(server.running() ? server.display().c_str() : "")), x(*xs) {}
+TavrinProcess::TavrinProcess(std::vector<std::string> wrapperArgs)
+    : xs(std::make_unique<XSession>(server.running() ? server.display().c_str() : "")),
+      x(*xs),
+      wrapper(std::move(wrapperArgs)) {}
 
 ::testing::AssertionResult TavrinProcess::start() {
     if (!server.running()) {
@@ -70,20 +72,21 @@ TavrinProcess::TavrinProcess()
     if (!x.connected()) {
         return ::testing::AssertionFailure() << "cannot open the X display " << server.display();
     }
-    child = std::make_unique<ChildProcess>(std::vector<std::string>{TAVRIN_BINARY},
-                                           std::vector<std::string>{"DISPLAY=" + server.display()});
+    std::vector<std::string> argv = wrapper;
+    argv.emplace_back(TAVRIN_BINARY);
+    child = std::make_unique<ChildProcess>(argv, std::vector<std::string>{"DISPLAY=" + server.display()});
     if (!child->started()) {
         return ::testing::AssertionFailure() << "could not start " << TAVRIN_BINARY;
     }
     for (int i = 0; i < 2; ++i) {
-        auto l = child->readLine(std::chrono::seconds(60));
+        auto l = child->readLine(std::chrono::seconds(120));
         if (!l) {
             return ::testing::AssertionFailure() << "start-up line " << i + 1 << " never came; stderr: "
                                                  << child->errors();
         }
         startupLines.push_back(*l);
     }
-    window = x.findWindow("Tavrin", std::chrono::seconds(30));
+    window = x.findWindow("Tavrin", std::chrono::seconds(60));
     if (window == 0) {
         return ::testing::AssertionFailure() << "no window titled Tavrin";
     }

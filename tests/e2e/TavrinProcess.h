@@ -17,7 +17,8 @@
 // pipe, seen and driven from outside through a separate X connection.
 class TavrinProcess {
 public:
-    TavrinProcess();
+    // `wrapper` runs in front of the binary, e.g. valgrind and its options.
+    explicit TavrinProcess(std::vector<std::string> wrapper = {});
 
     // Starts it and waits for the two start-up lines and the window.
     ::testing::AssertionResult start();
@@ -46,6 +47,7 @@ public:
     std::unique_ptr<ChildProcess> child;
     Window window = 0;
     std::vector<std::string> startupLines;
+    std::vector<std::string> wrapper;
 };
 
 // Why a capture differs from the expected scene, or empty.

@@ -1,0 +1,274 @@
+// The real binary under load and faults: input storms counted line by line,
+// resize storms, a slow console reader and the X server going away.
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/TavrinProcess.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct KeyChoice {
+    unsigned long keysym;
+    char reported;
+};
+
+// Keys that deliver a character; q is left out, it would end the run.
+std::vector<KeyChoice> reportingKeys() {
+    std::vector<KeyChoice> keys;
+    for (char c = 'a'; c <= 'z'; ++c) {
+        if (c != 'q') {
+            keys.push_back({static_cast<unsigned long>(XK_a + (c - 'a')), c});
+        }
+    }
+    for (char c = '0'; c <= '9'; ++c) {
+        keys.push_back({static_cast<unsigned long>(XK_0 + (c - '0')), c});
+    }
+    keys.push_back({XK_space, ' '});
+    keys.push_back({XK_comma, ','});
+    keys.push_back({XK_slash, '/'});
+    keys.push_back({XK_Escape, '\x1b'});
+    keys.push_back({XK_Return, '\r'});
+    keys.push_back({XK_BackSpace, '\b'});
+    keys.push_back({XK_Tab, '\t'});
+    return keys;
+}
+
+// What the console must say, in order: an exact line, or a probe line at a
+// position (its colour bytes depend on what the storm did to the scene).
+struct Expected {
+    std::string exact;
+    int probeX = -1;
+    int probeY = -1;
+};
+
+::testing::AssertionResult matches(const Expected& want, const std::string& got) {
+    if (want.probeX < 0) {
+        if (got == want.exact) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "expected \"" << want.exact << "\", got \"" << got << "\"";
+    }
+    const std::string head =
+        " mousePos = ( " + std::to_string(want.probeX) + ", " + std::to_string(want.probeY) + " )  color = ( ";
+    unsigned r = 0, g = 0, b = 0, a = 0;
+    char close[4] = {};
+    if (got.compare(0, head.size(), head) == 0 &&
+        std::sscanf(got.c_str() + head.size(), "%u, %u, %u, %u %3s", &r, &g, &b, &a, close) == 5 &&
+        std::string(close) == ")" && r < 256 && g < 256 && b < 256 && a < 256) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "expected a probe line at (" << want.probeX << ", " << want.probeY
+                                         << "), got \"" << got << "\"";
+}
+
+// The view offset as the console must print it: the same float arithmetic
+// as the document's pan, in the stream's default formatting.
+std::string panLine(float viewX, float viewY) {
+    std::ostringstream line;
+    line << "( " << viewX << ", " << viewY << " )";
+    return line.str();
+}
+
+class StormE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tavrin.start());
+        ASSERT_TRUE(tavrin.x.hasXTest());
+        ASSERT_TRUE(tavrin.showsScene(0, 0, 0, 0));
+        tavrin.x.focus(tavrin.window);
+    }
+
+    // Reads every line that is ready and checks it against the next expected.
+    ::testing::AssertionResult drain(std::chrono::milliseconds bound) {
+        while (checked < expected.size()) {
+            const auto line = tavrin.line(bound);
+            if (!line) {
+                return ::testing::AssertionFailure()
+                       << "line " << checked + 1 << " of " << expected.size() << " never came";
+            }
+            auto r = matches(expected[checked], *line);
+            if (!r) {
+                return r << " (line " << checked + 1 << ")";
+            }
+            ++checked;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    void drainReady() {
+        while (checked < expected.size()) {
+            const auto line = tavrin.line(0ms);
+            if (!line) {
+                return;
+            }
+            ASSERT_TRUE(matches(expected[checked], *line)) << "line " << checked + 1;
+            ++checked;
+        }
+    }
+
+    void quitCleanly() {
+        tavrin.tap(XK_q);
+        const auto rest = tavrin.linesUntilEnd();
+        ASSERT_FALSE(rest.empty());
+        EXPECT_EQ(rest.back(), "Exit");
+        const auto status = tavrin.child->wait(30s);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(status->exited && status->code == 0) << toString(*status);
+    }
+
+    TavrinProcess tavrin;
+    std::vector<Expected> expected;
+    std::size_t checked = 0;
+};
+
+TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
+    const auto keys = reportingKeys();
+    std::mt19937 random(20261216);
+    float viewX = 0;
+    float viewY = 0;
+    int pointerX = 0;
+    int pointerY = 0;
+    long eventsSent = 0;
+    long residentBefore = -1;
+
+    const auto moveTo = [&](int x, int y) {
+        tavrin.x.pointerTo(tavrin.window, x, y);
+        pointerX = x;
+        pointerY = y;
+        ++eventsSent;
+    };
+    const auto inside = [&](int limit) { return std::uniform_int_distribution<int>(5, limit - 5)(random); };
+
+    for (int action = 0; eventsSent < 10000; ++action) {
+        const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+        if (kind < 6) {
+            const KeyChoice k = keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random)];
+            tavrin.x.key(k.keysym, true);
+            tavrin.x.key(k.keysym, false);
+            eventsSent += 2;
+            expected.push_back({std::string("KEY ") + k.reported + " down"});
+            expected.push_back({std::string("KEY ") + k.reported + " up"});
+            switch (k.reported) {
+                case 'e': viewY += 10.0f; break;
+                case 'd': viewY -= 10.0f; break;
+                case 's': viewX -= 10.0f; break;
+                case 'f': viewX += 10.0f; break;
+                default: break;
+            }
+        } else if (kind < 8) {
+            moveTo(inside(1270), inside(600));
+            tavrin.x.button(1, true);
+            tavrin.x.button(1, false);
+            eventsSent += 2;
+            expected.push_back({"", pointerX, pointerY});
+        } else {
+            moveTo(inside(1270), inside(600));
+            tavrin.x.button(3, true);
+            ++eventsSent;
+            const int steps = std::uniform_int_distribution<int>(1, 5)(random);
+            for (int s = 0; s < steps; ++s) {
+                int x = inside(1270);
+                int y = inside(600);
+                if (x == pointerX && y == pointerY) {
+                    x = x == 5 ? 6 : 5;  // no movement, no event
+                }
+                const int dx = x - pointerX;
+                const int dy = y - pointerY;
+                moveTo(x, y);
+                viewX += static_cast<float>(dx * 0.004f * 60.0);
+                viewY += static_cast<float>(-dy * 0.004f * 60.0);
+                expected.push_back({panLine(viewX, viewY)});
+            }
+            tavrin.x.button(3, false);
+            ++eventsSent;
+        }
+        if (action % 25 == 0) {
+            drainReady();
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        if (residentBefore < 0 && eventsSent >= 1000) {
+            // Past warm-up: the first probes and drags have set up what they need.
+            ASSERT_TRUE(drain(60s));
+            residentBefore = tavrin.child->residentKiB();
+        }
+    }
+    ASSERT_TRUE(drain(120s)) << "after " << eventsSent << " events";
+    const long residentAfter = tavrin.child->residentKiB();
+    EXPECT_GE(eventsSent, 10000);
+    EXPECT_LE(residentAfter - residentBefore, 1024)
+        << "resident memory grew from " << residentBefore << " KiB to " << residentAfter << " KiB";
+    std::cout << eventsSent << " X input events, " << expected.size() << " report lines checked; resident "
+              << residentBefore << " KiB before, " << residentAfter << " KiB after" << std::endl;
+    quitCleanly();
+}
+
+TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
+    int screenW = 0;
+    int screenH = 0;
+    tavrin.x.screenSize(screenW, screenH);
+    std::vector<std::pair<int, int>> sizes = {{1, 1},   {1, 2},       {2, 1},     {3, 3},    {screenW, screenH},
+                                              {1, screenH}, {screenW, 1}, {141, 121}, {142, 122}, {1271, 601}};
+    std::mt19937 random(7);
+    while (sizes.size() < 200) {
+        sizes.emplace_back(std::uniform_int_distribution<int>(1, screenW)(random),
+                           std::uniform_int_distribution<int>(1, screenH)(random));
+    }
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const auto [w, h] = sizes[i];
+        tavrin.x.resize(tavrin.window, w, h);
+        // Settled: the server shows the new size and the scene drawn for it.
+        ASSERT_TRUE(tavrin.showsScene(0, 0, 0, 0, 30s)) << "resize " << i + 1 << " to " << w << " x " << h;
+        int cw = 0;
+        int ch = 0;
+        ASSERT_TRUE(tavrin.x.clientSize(tavrin.window, cw, ch));
+        ASSERT_EQ(std::make_pair(cw, ch), sizes[i]);
+        ASSERT_FALSE(tavrin.child->wait(0ms).has_value()) << "tavrin ended during resize " << i + 1;
+    }
+    EXPECT_EQ(tavrin.line(0ms), std::nullopt) << "a resize reports nothing";
+    quitCleanly();
+}
+
+TEST_F(StormE2E, ASlowConsoleReaderLosesAndTearsNothing) {
+    // Far more than a pipe holds, sent without reading, so tavrin blocks on
+    // its console while X events keep queueing; then read it back slowly.
+    const auto keys = reportingKeys();
+    for (int i = 0; i < 3000; ++i) {
+        const KeyChoice k = keys[static_cast<std::size_t>(i) % keys.size()];
+        tavrin.x.key(k.keysym, true);
+        tavrin.x.key(k.keysym, false);
+        expected.push_back({std::string("KEY ") + k.reported + " down"});
+        expected.push_back({std::string("KEY ") + k.reported + " up"});
+    }
+    while (checked < expected.size()) {
+        const auto line = tavrin.line(60s);
+        ASSERT_TRUE(line.has_value()) << "line " << checked + 1 << " of " << expected.size() << " never came";
+        ASSERT_TRUE(matches(expected[checked], *line)) << "line " << checked + 1;
+        ++checked;
+        if (checked % 500 == 0) {
+            std::this_thread::sleep_for(50ms);  // a reader that falls behind, not a wait for anything
+        }
+    }
+    quitCleanly();
+}
+
+TEST_F(StormE2E, TheXServerGoingAwayEndsItWithAnErrorNotAHang) {
+    tavrin.x.abandon();
+    tavrin.server.kill();
+    const auto status = tavrin.child->wait(60s);
+    ASSERT_TRUE(status.has_value()) << "still running a minute after its X server died";
+    EXPECT_TRUE(status->exited) << toString(*status);
+    EXPECT_NE(status->code, 0) << toString(*status);
+    EXPECT_FALSE(tavrin.child->errors().empty()) << "no message on stderr";
+    std::cout << "stderr after the server died: " << tavrin.child->errors() << std::endl;
+}
+
+}  // namespace

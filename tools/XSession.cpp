@@ -106,6 +106,24 @@ Image XSession::capture(Window window) {
     return image;
 }
 
+Rgb XSession::screenPixel(Window window, int x, int y) {
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
+    if (shot == nullptr) {
+        return {};
+    }
+    const unsigned long pixel = XGetPixel(shot, 0, 0);
+    const auto channel = [&](unsigned long mask) {
+        return static_cast<std::uint8_t>((pixel & mask) >> std::countr_zero(mask));
+    };
+    const Rgb c{channel(shot->red_mask), channel(shot->green_mask), channel(shot->blue_mask)};
+    XDestroyImage(shot);
+    return c;
+}
+
 void XSession::resize(Window window, int width, int height) {
     XResizeWindow(display, window, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
     XSync(display, False);

@@ -27,6 +27,9 @@ public:
     std::string title(Window window);
     bool clientSize(Window window, int& width, int& height);
     Image capture(Window window);
+    // One pixel of the screen under a window pixel: cheap, and works for a
+    // window partly off screen.
+    Rgb screenPixel(Window window, int x, int y);
     bool screenSize(int& width, int& height);
 
     void resize(Window window, int width, int height);

@@ -204,8 +204,13 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     ASSERT_TRUE(drain(120s)) << "after " << eventsSent << " events";
     const long residentAfter = tavrin.child->residentKiB();
     EXPECT_GE(eventsSent, 10000);
+#ifndef TAVRIN_SANITIZED
     EXPECT_LE(residentAfter - residentBefore, 1024)
         << "resident memory grew from " << residentBefore << " KiB to " << residentAfter << " KiB";
+#else
+    // The sanitizer holds freed memory in quarantine, so resident size says
+    // nothing there; leaks are its own job at exit.
+#endif
     std::cout << eventsSent << " X input events, " << expected.size() << " report lines checked; resident "
               << residentBefore << " KiB before, " << residentAfter << " KiB after" << std::endl;
     quitCleanly();

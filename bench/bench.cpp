@@ -40,7 +40,9 @@ struct Program {
     Rgb firstFrame;  // at window pixel (675, 274) once a frame is on screen
 };
 
-double millisSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double millisSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 struct Stats {
     std::vector<double> values;
@@ -52,7 +54,9 @@ struct Stats {
     double percentile(double p) const {
         auto v = values;
         std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+        return v.empty()
+                   ? 0
+                   : v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
     }
     double min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
     double max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
@@ -60,7 +64,8 @@ struct Stats {
 
 std::string cell(const Stats& s, int digits) {
     char text[96];
-    std::snprintf(text, sizeof text, "%.*f [%.*f–%.*f]", digits, s.median(), digits, s.min(), digits, s.max());
+    std::snprintf(text, sizeof text, "%.*f [%.*f–%.*f]", digits, s.median(), digits, s.min(), digits,
+                  s.max());
     return text;
 }
 
@@ -157,9 +162,11 @@ private:
         double totals[2] = {0, 0};
         const int frames[2] = {settings.callgrindShort, settings.callgrindLong};
         for (int i = 0; i < 2; ++i) {
-            const std::string out = "/tmp/tavrin-bench-" + std::to_string(getpid()) + "-" + std::to_string(i) + ".cg";
-            Running r = launch(p, {"LD_PRELOAD=" + preload, "TAVRIN_BENCH_FRAMES=" + std::to_string(frames[i]),
-                                   "LP_NUM_THREADS=0"},
+            const std::string out =
+                "/tmp/tavrin-bench-" + std::to_string(getpid()) + "-" + std::to_string(i) + ".cg";
+            Running r = launch(p,
+                               {"LD_PRELOAD=" + preload, "TAVRIN_BENCH_FRAMES=" + std::to_string(frames[i]),
+                                "LP_NUM_THREADS=0"},
                                {"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + out});
             if (!r.child->wait(600s)) {
                 std::cerr << p.name << ": callgrind run did not end\n";
@@ -262,7 +269,9 @@ private:
 };
 
 void row(const std::string& name, const Stats* s, int digits) {
-    const auto ratio = [](const Stats& a, const Stats& b) { return b.median() > 0 ? a.median() / b.median() : 0; };
+    const auto ratio = [](const Stats& a, const Stats& b) {
+        return b.median() > 0 ? a.median() / b.median() : 0;
+    };
     std::printf("| %s | %s | %s | %s | %.4f | %.4f |\n", name.c_str(), cell(s[0], digits).c_str(),
                 cell(s[1], digits).c_str(), cell(s[2], digits).c_str(), ratio(s[2], s[0]), ratio(s[2], s[1]));
 }
@@ -290,25 +299,28 @@ void Bench::run() {
         growth(which, early[which], late[which]);
     }
 
-    std::printf("| figure | floor: clear + swap | required calls inline | Tavrin | Tavrin / floor | "
-                "Tavrin / required |\n");
+    std::printf(
+        "| figure | floor: clear + swap | required calls inline | Tavrin | Tavrin / floor | "
+        "Tavrin / required |\n");
     std::printf("|---|---|---|---|---|---|\n");
     row("instructions per frame (callgrind)", ipf, 0);
     row("frames per second", fps, 1);
     row("start-up: exec to first frame on screen, ms", startup, 1);
     row("peak resident memory, MiB", peak, 2);
-    std::printf("| resident MiB, 1 s after the first frame / %.0f s later | %.2f / %.2f | %.2f / %.2f | "
-                "%.2f / %.2f | | |\n",
-                settings.growthSeconds, early[0], late[0], early[1], late[1], early[2], late[2]);
-    std::printf("\nMedian [min–max] over %d runs (callgrind: %d), the programs alternating.\n", settings.repeats,
-                std::min(settings.repeats, 2));
+    std::printf(
+        "| resident MiB, 1 s after the first frame / %.0f s later | %.2f / %.2f | %.2f / %.2f | "
+        "%.2f / %.2f | | |\n",
+        settings.growthSeconds, early[0], late[0], early[1], late[1], early[2], late[2]);
+    std::printf("\nMedian [min–max] over %d runs (callgrind: %d), the programs alternating.\n",
+                settings.repeats, std::min(settings.repeats, 2));
     const double frameMs = fps[kTavrin].median() > 0 ? 1000.0 / fps[kTavrin].median() : 0;
     std::printf("\n| Tavrin input latency (%zu events each) | p50, ms | p99, ms | max, ms |\n",
                 keyToLine.values.size());
     std::printf("|---|---|---|---|\n");
-    for (const auto& [name, s] : {std::pair<const char*, const Stats&>{"key press to its KEY line", keyToLine},
-                                  {"key press to the moved polygon on screen", keyToPixels},
-                                  {"left press to its probe line", clickToLine}}) {
+    for (const auto& [name, s] :
+         {std::pair<const char*, const Stats&>{"key press to its KEY line", keyToLine},
+          {"key press to the moved polygon on screen", keyToPixels},
+          {"left press to its probe line", clickToLine}}) {
         std::printf("| %s | %.3f | %.3f | %.3f |\n", name, s.percentile(0.5), s.percentile(0.99), s.max());
     }
     std::printf("\nTavrin's median frame time: %.3f ms.\n", frameMs);

@@ -11,12 +11,12 @@ struct Vertex {
 
 // Local to the pose. The outline is simple but not convex (it turns back at
 // (50, 50) and slightly at (20, 30)), so GL decides the fill near those.
-constexpr Vertex kPolygon[] = {{10.0f, 10.0f}, {100.0f, 20.0f}, {50.0f, 50.0f},
-                               {50.0f, 100.0f}, {20.0f, 30.0f}};
+constexpr Vertex kPolygon[] = {
+    {10.0f, 10.0f}, {100.0f, 20.0f}, {50.0f, 50.0f}, {50.0f, 100.0f}, {20.0f, 30.0f}};
 
 // World coordinates; an open strip whose last vertex closes the rectangle.
-constexpr Vertex kFrame[] = {{-200.0f, -200.0f}, {400.0f, -200.0f}, {400.0f, 200.0f},
-                             {-200.0f, 200.0f}, {-200.0f, -200.0f}};
+constexpr Vertex kFrame[] = {
+    {-200.0f, -200.0f}, {400.0f, -200.0f}, {400.0f, 200.0f}, {-200.0f, 200.0f}, {-200.0f, -200.0f}};
 
 }  // namespace
 

@@ -119,8 +119,8 @@ std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds time
         if (outFd < 0) {
             return std::nullopt;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         // One look even with no time left, so a zero timeout polls.
         pump(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(100)));
         if (left.count() <= 0 && outBuffer.find('\n') == std::string::npos) {

@@ -20,7 +20,8 @@ std::string toString(const ExitStatus& status);
 // or a script would, and reads its console line by line with a bound.
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
+    explicit ChildProcess(const std::vector<std::string>& argv,
+                          const std::vector<std::string>& extraEnv = {});
     ~ChildProcess();
 
     ChildProcess(const ChildProcess&) = delete;

@@ -97,9 +97,9 @@ Image XSession::capture(Window window) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(shot, x, y);
-            image.pixels[static_cast<std::size_t>(y) * width + x] = {
-                channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
-                channel(pixel, shot->blue_mask)};
+            image.pixels[static_cast<std::size_t>(y) * width + x] = {channel(pixel, shot->red_mask),
+                                                                     channel(pixel, shot->green_mask),
+                                                                     channel(pixel, shot->blue_mask)};
         }
     }
     XDestroyImage(shot);

@@ -6,9 +6,9 @@
 
 XvfbServer::XvfbServer(const std::string& screen) {
     // -displayfd 1: the server writes its display number to its stdout.
-    server = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
-        "+extension", "XTEST"});
+    server = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten",
+                                 "tcp", "-noreset", "+extension", "XTEST"});
     if (!server->started()) {
         why = "could not start /usr/bin/Xvfb";
         return;

@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavrin-snap: cannot write %s\n", argv[1]);
         return 1;
     }
-    std::printf("Screenshot of the Tavrin window (%d x %d) saved to %s\n", image.width, image.height, argv[1]);
+    std::printf("Screenshot of the Tavrin window (%d x %d) saved to %s\n", image.width, image.height,
+                argv[1]);
     if (close) {
         x.requestClose(window);
     }

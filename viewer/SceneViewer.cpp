@@ -138,8 +138,7 @@ void SceneViewer::onMouseMotion(int x, int y) {
     lastPointerX = x;
     lastPointerY = y;
     if (dragging == 1) {
-        pan(static_cast<float>(dx * PAN_SPEED * PAN_RATE),
-            static_cast<float>(-dy * PAN_SPEED * PAN_RATE));
+        pan(static_cast<float>(dx * PAN_SPEED * PAN_RATE), static_cast<float>(-dy * PAN_SPEED * PAN_RATE));
     }
 }
 
@@ -156,6 +155,6 @@ void SceneViewer::probePixel(int x, int y) {
     // Zeroed: a refused or out-of-framebuffer read leaves it untouched.
     std::array<GLubyte, 4> rgba{};
     glReadPixels(x, glRowFromWindowY(y, height), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    console << " mousePos = ( " << x << ", " << y << " )  color = ( " << int{rgba[0]} << ", "
-            << int{rgba[1]} << ", " << int{rgba[2]} << ", " << int{rgba[3]} << " )" << std::endl;
+    console << " mousePos = ( " << x << ", " << y << " )  color = ( " << int{rgba[0]} << ", " << int{rgba[1]}
+            << ", " << int{rgba[2]} << ", " << int{rgba[3]} << " )" << std::endl;
 }

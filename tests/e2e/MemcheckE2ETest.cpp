@@ -51,7 +51,8 @@ bool fromTavrin(const std::string& record) {
     std::istringstream in(record);
     std::string line;
     while (std::getline(in, line)) {
-        const bool frame = line.find(" at 0x") != std::string::npos || line.find(" by 0x") != std::string::npos;
+        const bool frame =
+            line.find(" at 0x") != std::string::npos || line.find(" by 0x") != std::string::npos;
         if (!frame || line.find("vgpreload") != std::string::npos) {
             continue;
         }
@@ -68,8 +69,7 @@ bool fromTavrin(const std::string& record) {
 TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
     const std::string log = ::testing::TempDir() + "tavrin-memcheck.log";
     TavrinProcess tavrin({VALGRIND, "--tool=memcheck", "--leak-check=full", "--num-callers=30",
-                          "--keep-debuginfo=yes",
-                          "--log-file=" + log});
+                          "--keep-debuginfo=yes", "--log-file=" + log});
     ASSERT_TRUE(tavrin.start());
     ASSERT_TRUE(tavrin.showsScene(0, 0, 0, 0, 120s));
     for (const auto key : {XK_l, XK_i, XK_o, XK_f, XK_w, XK_Escape}) {
@@ -120,7 +120,8 @@ TEST(MemcheckE2E, ErrorsAreAttributedByTheirInnermostKnownFrame) {
     const std::string log =
         "==1== \n"
         "==1== 56 bytes in 1 blocks are definitely lost in loss record 1 of 2\n"
-        "==1==    at 0x1: operator new(unsigned long) (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)\n"
+        "==1==    at 0x1: operator new(unsigned long) (in "
+        "/usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)\n"
         "==1==    by 0x2: SceneViewer::buildScene() (SceneViewer.cpp:52)\n"
         "==1==    by 0x3: main (main.cpp:57)\n"
         "==1== \n"

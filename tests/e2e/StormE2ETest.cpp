@@ -55,8 +55,8 @@ struct Expected {
         }
         return ::testing::AssertionFailure() << "expected \"" << want.exact << "\", got \"" << got << "\"";
     }
-    const std::string head =
-        " mousePos = ( " + std::to_string(want.probeX) + ", " + std::to_string(want.probeY) + " )  color = ( ";
+    const std::string head = " mousePos = ( " + std::to_string(want.probeX) + ", " +
+                             std::to_string(want.probeY) + " )  color = ( ";
     unsigned r = 0, g = 0, b = 0, a = 0;
     char close[4] = {};
     if (got.compare(0, head.size(), head) == 0 &&
@@ -220,8 +220,9 @@ TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
     int screenW = 0;
     int screenH = 0;
     tavrin.x.screenSize(screenW, screenH);
-    std::vector<std::pair<int, int>> sizes = {{1, 1},   {1, 2},       {2, 1},     {3, 3},    {screenW, screenH},
-                                              {1, screenH}, {screenW, 1}, {141, 121}, {142, 122}, {1271, 601}};
+    std::vector<std::pair<int, int>> sizes = {
+        {1, 1},       {1, 2},       {2, 1},     {3, 3},     {screenW, screenH},
+        {1, screenH}, {screenW, 1}, {141, 121}, {142, 122}, {1271, 601}};
     std::mt19937 random(7);
     while (sizes.size() < 200) {
         sizes.emplace_back(std::uniform_int_distribution<int>(1, screenW)(random),

@@ -50,9 +50,11 @@ TEST_F(TavrinE2E, StartsWithItsTwoLinesATitledWindowAndTheScene) {
 }
 
 TEST_F(TavrinE2E, ResizedFromOutsideItRedrawsCentredWithoutInput) {
-    for (const auto& [w, h] : {std::pair{900, 500}, std::pair{1271, 601}, std::pair{640, 480}, std::pair{1270, 600}}) {
+    for (const auto& [w, h] :
+         {std::pair{900, 500}, std::pair{1271, 601}, std::pair{640, 480}, std::pair{1270, 600}}) {
         tavrin.x.resize(tavrin.window, w, h);
-        const Image settled = tavrin.captureUntil([&](const Image& i) { return i.width == w && i.height == h; });
+        const Image settled =
+            tavrin.captureUntil([&](const Image& i) { return i.width == w && i.height == h; });
         ASSERT_EQ(settled.width, w);
         EXPECT_TRUE(tavrin.showsScene(0, 0, 0, 0)) << "after a resize to " << w << " x " << h;
     }
@@ -62,7 +64,8 @@ TEST_F(TavrinE2E, CloseRequestFromTheWindowManagerExitsZero) {
     tavrin.x.requestClose(tavrin.window);
     const auto status = tavrin.child->wait(30s);
     ASSERT_TRUE(status.has_value()) << "still running after WM_DELETE_WINDOW";
-    EXPECT_TRUE(status->exited && status->code == 0) << toString(*status) << "; stderr: " << tavrin.child->errors();
+    EXPECT_TRUE(status->exited && status->code == 0)
+        << toString(*status) << "; stderr: " << tavrin.child->errors();
 }
 
 TEST_F(TavrinE2E, ShiftLIsReportedAsLAndMovesThePolygonTenPixelsRight) {
@@ -103,7 +106,8 @@ TEST_F(TavrinE2E, LeftClicksReportTheBytesOnScreen) {
         int y;
         const char* rgb;
     };
-    for (const Click c : {Click{675, 274, "255, 0, 0"}, Click{735, lineY, "0, 255, 0"}, Click{100, 50, "0, 0, 0"}}) {
+    for (const Click c :
+         {Click{675, 274, "255, 0, 0"}, Click{735, lineY, "0, 255, 0"}, Click{100, 50, "0, 0, 0"}}) {
         tavrin.click(1, c.x, c.y);
         const auto l = tavrin.line();
         ASSERT_TRUE(l.has_value());

@@ -20,10 +20,11 @@ struct Probe {
 const Probe kMarker[] = {{40, 25, false, {255, 0, 0}, "polygon (40, 25)"},
                          {70, 30, false, {255, 0, 0}, "polygon (70, 30)"},
                          {45, 60, false, {255, 0, 0}, "polygon (45, 60)"}};
-const Probe kWorld[] = {{-100, -200, true, {0, 255, 0}, "frame bottom"}, {400, 100, true, {0, 255, 0}, "frame right"},
-                        {100, 200, true, {0, 255, 0}, "frame top"},      {-200, -50, true, {0, 255, 0}, "frame left"},
-                        {0, -100, false, {0, 0, 0}, "inside the frame"}, {-400, 250, false, {0, 0, 0}, "outside"},
-                        {500, -250, false, {0, 0, 0}, "outside"}};
+const Probe kWorld[] = {
+    {-100, -200, true, {0, 255, 0}, "frame bottom"}, {400, 100, true, {0, 255, 0}, "frame right"},
+    {100, 200, true, {0, 255, 0}, "frame top"},      {-200, -50, true, {0, 255, 0}, "frame left"},
+    {0, -100, false, {0, 0, 0}, "inside the frame"}, {-400, 250, false, {0, 0, 0}, "outside"},
+    {500, -250, false, {0, 0, 0}, "outside"}};
 
 }  // namespace
 
@@ -81,8 +82,8 @@ TavrinProcess::TavrinProcess(std::vector<std::string> wrapperArgs)
     for (int i = 0; i < 2; ++i) {
         auto l = child->readLine(std::chrono::seconds(120));
         if (!l) {
-            return ::testing::AssertionFailure() << "start-up line " << i + 1 << " never came; stderr: "
-                                                 << child->errors();
+            return ::testing::AssertionFailure()
+                   << "start-up line " << i + 1 << " never came; stderr: " << child->errors();
         }
         startupLines.push_back(*l);
     }

@@ -55,15 +55,15 @@ void expectKeyLine(const std::string& got, char key, bool pressed) {
 }
 
 void expectProbeLine(const std::string& got, const SceneViewer& viewer, int x, int y) {
-    const std::string head = " mousePos = ( " + std::to_string(x) + ", " + std::to_string(y) + " )  color = ( ";
-    if (got.compare(0, head.size(), head) != 0 || got.back() != '\n' ||
-        got.find('\n') != got.size() - 1) {
+    const std::string head =
+        " mousePos = ( " + std::to_string(x) + ", " + std::to_string(y) + " )  color = ( ";
+    if (got.compare(0, head.size(), head) != 0 || got.back() != '\n' || got.find('\n') != got.size() - 1) {
         fail("one probe line for (" + std::to_string(x) + ", " + std::to_string(y) + ")", got);
     }
     unsigned bytes[4];
     char tail[4] = {};
-    if (std::sscanf(got.c_str() + head.size(), "%u, %u, %u, %u %3s", &bytes[0], &bytes[1], &bytes[2], &bytes[3],
-                    tail) != 5 ||
+    if (std::sscanf(got.c_str() + head.size(), "%u, %u, %u, %u %3s", &bytes[0], &bytes[1], &bytes[2],
+                    &bytes[3], tail) != 5 ||
         std::string(tail) != ")" || bytes[0] > 255 || bytes[1] > 255 || bytes[2] > 255 || bytes[3] > 255) {
         fail("four decimal bytes in the probe line", got);
     }
@@ -143,9 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (button == GLUT_LEFT_BUTTON && state == GLUT_DOWN) {
                     expectProbeLine(got, viewer, x, y);
                 } else if (!got.empty()) {
-                    fail("no line for button " + std::to_string(button) + " state " + std::to_string(state), got);
+                    fail("no line for button " + std::to_string(button) + " state " + std::to_string(state),
+                         got);
                 }
-                const int wantDragging = button == GLUT_RIGHT_BUTTON ? (state == GLUT_DOWN ? 1 : 0) : wasDragging;
+                const int wantDragging =
+                    button == GLUT_RIGHT_BUTTON ? (state == GLUT_DOWN ? 1 : 0) : wasDragging;
                 if (viewer.dragging != wantDragging || viewer.lastPointerX != x || viewer.lastPointerY != y) {
                     fail("button state and stored pointer", got);
                 }

@@ -27,7 +27,6 @@ void createWindow(int* argc, char** argv) {
     resizeWindow(INITIAL_WIDTH, INITIAL_HEIGHT);
 }
 
-
 void resizeWindow(int width, int height) {
     glutReshapeWindow(width, height);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -66,9 +65,9 @@ Rgb readPixel(int x, int row) {
             }
         }
     }
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << row << ") +-1 [" << why << "]: expected "
-                                         << toString(expected) << " nearby, observed " << toString(readPixel(x, row))
-                                         << " at the centre";
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << row << ") +-1 [" << why << "]: expected " << toString(expected)
+           << " nearby, observed " << toString(readPixel(x, row)) << " at the centre";
 }
 
 Pixel worldToPixel(const SceneViewer& viewer, double wx, double wy) {

@@ -17,7 +17,9 @@ struct Pose {
     bool operator==(const Pose&) const = default;
 };
 
-Pose poseOf(const SceneViewer& v) { return {v.viewX, v.viewY, v.viewAngle, v.shapeX, v.shapeY, v.shapeAngle}; }
+Pose poseOf(const SceneViewer& v) {
+    return {v.viewX, v.viewY, v.viewAngle, v.shapeX, v.shapeY, v.shapeAngle};
+}
 
 std::ostream& operator<<(std::ostream& out, const Pose& p) {
     return out << "view (" << p.viewX << ", " << p.viewY << ", " << p.viewAngle << "deg) shape (" << p.shapeX
@@ -31,9 +33,9 @@ struct Shift {
 
 struct KeyCase {
     char key;
-    Pose after;                     // from rest
-    std::optional<Shift> polygon;   // on-screen move of the polygon, if a translation
-    std::optional<Shift> frame;     // and of the reference frame
+    Pose after;                    // from rest
+    std::optional<Shift> polygon;  // on-screen move of the polygon, if a translation
+    std::optional<Shift> frame;    // and of the reference frame
 };
 
 const KeyCase kKeys[] = {

@@ -15,8 +15,9 @@ using rig::kRed;
 // The probe line with any alpha byte: whether the window has alpha bits is
 // the driver's choice.
 ::testing::AssertionResult isProbeLine(const std::string& text, int x, int y, Rgb c) {
-    const std::string head = " mousePos = ( " + std::to_string(x) + ", " + std::to_string(y) + " )  color = ( " +
-                             std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", ";
+    const std::string head = " mousePos = ( " + std::to_string(x) + ", " + std::to_string(y) +
+                             " )  color = ( " + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " +
+                             std::to_string(c.b) + ", ";
     if (text.compare(0, head.size(), head) == 0) {
         // The alpha byte: one to three digits, 0 to 255, no leading zero.
         const std::string tail = text.substr(head.size());
@@ -50,10 +51,9 @@ TEST_F(ViewerTest, LeftPressReportsTheColourOnScreenUnderThePointer) {
         Rgb colour;
     };
     const Click clicks[] = {
-        {675, 325, kRed},    // polygon, local (40, 25)
-        {680, 360, kRed},    // polygon, local (45, 60)
-        {735, lineRow, kGreen},
-        {635, 200, kBlack},  // inside the frame, off the polygon
+        {675, 325, kRed},                            // polygon, local (40, 25)
+        {680, 360, kRed},                            // polygon, local (45, 60)
+        {735, lineRow, kGreen}, {635, 200, kBlack},  // inside the frame, off the polygon
         {20, 20, kBlack},
     };
     for (const Click& c : clicks) {
@@ -117,7 +117,8 @@ TEST_F(ViewerTest, ProbeRightAfterAStateChangeReportsTheNewScene) {
     }
     takeConsole();
     viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 675, windowY(viewer, 325));
-    EXPECT_TRUE(isProbeLine(takeConsole(), 675, windowY(viewer, 325), kBlack)) << "the polygon has moved away";
+    EXPECT_TRUE(isProbeLine(takeConsole(), 675, windowY(viewer, 325), kBlack))
+        << "the polygon has moved away";
     viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 675, windowY(viewer, 425));
     EXPECT_TRUE(isProbeLine(takeConsole(), 675, windowY(viewer, 425), kRed)) << "and is 100 pixels higher";
 }

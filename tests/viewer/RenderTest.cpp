@@ -82,8 +82,9 @@ TEST_F(ViewerTest, RenderSwapsTheFrameOntoTheScreen) {
     for (const auto& p : kRestProbes) {
         if (!p.line) {
             const Rgb seen = screen.at(p.x, 599 - p.row);
-            EXPECT_EQ(seen, p.colour) << "window pixel (" << p.x << ", " << 599 - p.row << ") [" << p.why
-                                      << "]: expected " << toString(p.colour) << ", observed " << toString(seen);
+            EXPECT_EQ(seen, p.colour)
+                << "window pixel (" << p.x << ", " << 599 - p.row << ") [" << p.why << "]: expected "
+                << toString(p.colour) << ", observed " << toString(seen);
         }
     }
 }
@@ -137,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReshapeTest,
                          ::testing::Values(ReshapeCase{1271, 601, 635, 300}, ReshapeCase{1269, 599, 634, 299},
                                            ReshapeCase{900, 500, 450, 250}, ReshapeCase{1270, 600, 635, 300}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 TEST_F(ViewerTest, ZeroSizedWindowDrawsNothingAndBreaksNothing) {
@@ -149,8 +151,9 @@ TEST_F(ViewerTest, ZeroSizedWindowDrawsNothingAndBreaksNothing) {
         while (glGetError() != GL_NO_ERROR) {
         }
         for (const auto& p : kRestProbes) {
-            EXPECT_TRUE(rig::pixelIs(p.x, p.row, kBlack, "nothing drawn in a " + std::to_string(w) + " x " +
-                                                              std::to_string(h) + " window"));
+            EXPECT_TRUE(rig::pixelIs(
+                p.x, p.row, kBlack,
+                "nothing drawn in a " + std::to_string(w) + " x " + std::to_string(h) + " window"));
         }
     }
     viewer.reshape(INITIAL_WIDTH, INITIAL_HEIGHT);
@@ -163,7 +166,8 @@ TEST_F(ViewerTest, AFailingProbeNamesPositionExpectedAndObserved) {
     drawFrame();
     const auto r = rig::pixelIs(675, 325, kGreen, "deliberately wrong");
     ASSERT_FALSE(r);
-    EXPECT_STREQ(r.message(), "pixel (675, 325) [deliberately wrong]: expected (0, 255, 0), observed (255, 0, 0)");
+    EXPECT_STREQ(r.message(),
+                 "pixel (675, 325) [deliberately wrong]: expected (0, 255, 0), observed (255, 0, 0)");
 }
 
 class CountingDrawable : public Drawable {

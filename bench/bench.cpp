@@ -199,8 +199,11 @@ private:
         return (totals[1] - totals[0]) / static_cast<double>(frames[1] - frames[0]);
     }
 
-    void latency(Stats& keyToLine, Stats& keyToPixels, Stats& clickToLine) {
-        const Program& p = programs[kTavrin];
+    // Key latency for `which` (the required-calls program prints key lines
+    // too); the screen and the probe only for Tavrin.
+    void latency(int which, Stats& keyToLine, Stats& keyToPixels, Stats& clickToLine) {
+        const Program& p = programs[which];
+        const bool tavrin = which == kTavrin;
         Running r = launch(p, {});
         if (!firstFrame(p, r)) {
             return;
@@ -223,14 +226,16 @@ private:
                 std::cerr << "no KEY line\n";
                 break;
             }
-            while (x.screenPixel(r.window, px, py) != want && millisSince(t0) < 30000) {
+            if (tavrin) {
+                while (x.screenPixel(r.window, px, py) != want && millisSince(t0) < 30000) {
+                }
+                keyToPixels.values.push_back(millisSince(t0));
             }
-            keyToPixels.values.push_back(millisSince(t0));
             x.key(right ? XK_l : XK_j, false);
             r.child->readLine(30s);
         }
         x.pointerTo(r.window, 100, 50);
-        for (int i = 0; i < settings.latencyEvents; ++i) {
+        for (int i = 0; tavrin && i < settings.latencyEvents; ++i) {
             const auto t0 = Clock::now();
             x.button(1, true);
             const auto line = r.child->readLine(30s);
@@ -291,8 +296,9 @@ void Bench::run() {
             ipf[which].values.push_back(instructionsPerFrame(which, annotate ? &breakdown : nullptr));
         }
     }
-    Stats keyToLine, keyToPixels, clickToLine;
-    latency(keyToLine, keyToPixels, clickToLine);
+    Stats keyToLine, keyToPixels, clickToLine, requiredKeyToLine, unused;
+    latency(1, requiredKeyToLine, unused, unused);
+    latency(kTavrin, keyToLine, keyToPixels, clickToLine);
     double early[kPrograms] = {};
     double late[kPrograms] = {};
     for (int which = 0; which < kPrograms; ++which) {

@@ -1,10 +1,13 @@
 // The document's required per-frame work and nothing else, written inline:
 // the floor's clear and swap plus both matrix rebuilds and the scene's two
 // primitives. Tavrin at rest issues the same GL calls; the difference
-// between the two is what Tavrin's own structure costs.
+// between the two is what Tavrin's own structure costs. Key presses and
+// releases print Tavrin's report line, so that input latency has a floor too.
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
+
+#include <iostream>
 
 namespace {
 
@@ -58,6 +61,9 @@ void reshape(int w, int h) {
 
 void idle() { glutPostRedisplay(); }
 
+void keyDown(unsigned char key, int, int) { std::cout << "KEY " << key << " down" << std::endl; }
+void keyUp(unsigned char key, int, int) { std::cout << "KEY " << key << " up" << std::endl; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,6 +74,8 @@ int main(int argc, char** argv) {
     glutCreateWindow("Tavrin");
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
+    glutKeyboardFunc(keyDown);
+    glutKeyboardUpFunc(keyUp);
     glutIdleFunc(idle);
     glEnable(GL_DEPTH_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -8,8 +8,10 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -39,6 +41,9 @@ struct Program {
     std::string path;
     Rgb firstFrame;  // at window pixel (675, 274) once a frame is on screen
 };
+
+// Function name → instructions (per frame, once differenced).
+using Profile = std::map<std::string, double>;
 
 double millisSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -156,10 +161,12 @@ private:
     }
 
     // Instructions per frame: the difference between a long and a short run,
-    // so start-up and exit cancel out.
-    double instructionsPerFrame(int which, std::string* annotated) {
+    // so start-up and exit cancel out. With `perFrame`, the same difference
+    // for every function, from callgrind_annotate.
+    double instructionsPerFrame(int which, Profile* perFrame) {
         const Program& p = programs[which];
         double totals[2] = {0, 0};
+        Profile functions[2];
         const int frames[2] = {settings.callgrindShort, settings.callgrindLong};
         for (int i = 0; i < 2; ++i) {
             const std::string out =
@@ -180,23 +187,41 @@ private:
                     totals[i] = std::stod(line.substr(8));
                 }
             }
-            if (i == 1 && annotated != nullptr) {
-                ChildProcess annotate({"/usr/bin/callgrind_annotate", "--auto=no", "--threshold=100", out});
-                bool table = false;
-                int shown = 0;
-                while (auto l = annotate.readLine(60s)) {
-                    if (l->find("PROGRAM TOTALS") != std::string::npos) {
-                        table = true;
-                    }
-                    if (table && !l->empty() && l->find("----") == std::string::npos && shown++ < 27) {
-                        *annotated += *l + "\n";
-                    }
-                }
-                annotate.wait(60s);
+            if (perFrame != nullptr) {
+                functions[i] = annotate(out);
             }
             std::remove(out.c_str());
         }
-        return (totals[1] - totals[0]) / static_cast<double>(frames[1] - frames[0]);
+        const double span = static_cast<double>(frames[1] - frames[0]);
+        if (perFrame != nullptr) {
+            for (const auto& [name, cost] : functions[1]) {
+                (*perFrame)[name] = (cost - functions[0][name]) / span;
+            }
+        }
+        return (totals[1] - totals[0]) / span;
+    }
+
+    // Self cost of every function in a callgrind profile.
+    static Profile annotate(const std::string& file) {
+        Profile profile;
+        ChildProcess tool({"/usr/bin/callgrind_annotate", "--auto=no", "--threshold=100", file});
+        while (auto l = tool.readLine(60s)) {
+            const auto percent = l->find("%)  ");
+            if (percent == std::string::npos || l->find("PROGRAM TOTALS") != std::string::npos) {
+                continue;
+            }
+            std::string digits;
+            for (char c : l->substr(0, l->find('('))) {
+                if (c >= '0' && c <= '9') {
+                    digits += c;
+                }
+            }
+            if (!digits.empty()) {
+                profile[l->substr(percent + 4)] += std::stod(digits);
+            }
+        }
+        tool.wait(60s);
+        return profile;
     }
 
     // Key latency for `which` (the required-calls program prints key lines
@@ -281,6 +306,27 @@ void row(const std::string& name, const Stats* s, int digits) {
                 cell(s[1], digits).c_str(), cell(s[2], digits).c_str(), ratio(s[2], s[0]), ratio(s[2], s[1]));
 }
 
+// Where two programs' instructions per frame differ, function by function.
+void printDifference(const char* a, const Profile& pa, const char* b, const Profile& pb, int rows) {
+    Profile diff = pa;
+    for (const auto& [name, cost] : pb) {
+        diff[name] -= cost;
+    }
+    std::vector<std::pair<std::string, double>> sorted(diff.begin(), diff.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& l, const auto& r) { return std::abs(l.second) > std::abs(r.second); });
+    double total = 0;
+    for (const auto& entry : sorted) {
+        total += entry.second;
+    }
+    std::printf("\nInstructions per frame, %s minus %s: %.0f in all; the largest differences by function "
+                "(self cost):\n\n| instructions per frame | function |\n|---:|---|\n",
+                a, b, total);
+    for (int i = 0; i < rows && i < static_cast<int>(sorted.size()); ++i) {
+        std::printf("| %.1f | `%s` |\n", sorted[i].second, sorted[i].first.c_str());
+    }
+}
+
 void Bench::run() {
     Stats startup[kPrograms], fps[kPrograms], peak[kPrograms];
     for (int rep = 0; rep < settings.repeats; ++rep) {
@@ -288,12 +334,11 @@ void Bench::run() {
             startupAndFrames(which, startup[which], fps[which], peak[which]);
         }
     }
-    std::string breakdown;
+    Profile profiles[kPrograms];
     Stats ipf[kPrograms];
     for (int rep = 0; rep < std::min(settings.repeats, 2); ++rep) {
         for (int which = 0; which < kPrograms; ++which) {
-            const bool annotate = which == kTavrin && rep == 0;
-            ipf[which].values.push_back(instructionsPerFrame(which, annotate ? &breakdown : nullptr));
+            ipf[which].values.push_back(instructionsPerFrame(which, rep == 0 ? &profiles[which] : nullptr));
         }
     }
     Stats keyToLine, keyToPixels, clickToLine, requiredKeyToLine, unused;
@@ -320,18 +365,18 @@ void Bench::run() {
     std::printf("\nMedian [min–max] over %d runs (callgrind: %d), the programs alternating.\n",
                 settings.repeats, std::min(settings.repeats, 2));
     const double frameMs = fps[kTavrin].median() > 0 ? 1000.0 / fps[kTavrin].median() : 0;
-    std::printf("\n| Tavrin input latency (%zu events each) | p50, ms | p99, ms | max, ms |\n",
-                keyToLine.values.size());
+    std::printf("\n| input latency (%zu events each) | p50, ms | p99, ms | max, ms |\n", keyToLine.values.size());
     std::printf("|---|---|---|---|\n");
     for (const auto& [name, s] :
-         {std::pair<const char*, const Stats&>{"key press to its KEY line", keyToLine},
-          {"key press to the moved polygon on screen", keyToPixels},
-          {"left press to its probe line", clickToLine}}) {
+         {std::pair<const char*, const Stats&>{"required calls inline: key press to its KEY line", requiredKeyToLine},
+          {"Tavrin: key press to its KEY line", keyToLine},
+          {"Tavrin: key press to the moved polygon on screen", keyToPixels},
+          {"Tavrin: left press to its probe line", clickToLine}}) {
         std::printf("| %s | %.3f | %.3f | %.3f |\n", name, s.percentile(0.5), s.percentile(0.99), s.max());
     }
     std::printf("\nTavrin's median frame time: %.3f ms.\n", frameMs);
-    std::printf("\nCallgrind, Tavrin, %d frames, self cost by function (top 25):\n\n```\n%s```\n",
-                settings.callgrindLong, breakdown.c_str());
+    printDifference("Tavrin", profiles[kTavrin], "the clear-and-swap floor", profiles[0], 20);
+    printDifference("Tavrin", profiles[kTavrin], "the required calls inline", profiles[1], 12);
 }
 
 }  // namespace

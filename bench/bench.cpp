@@ -1,7 +1,7 @@
 // Tavrin's benchmark: frame cost, start-up, input latency and memory of the
 // real binary on a virtual display, each next to the same figure for two
 // floors measured in the same run, the programs alternating: a window that
-// only clears and swaps, and the document's required calls written inline.
+// only clears and swaps, and the required per-frame calls written inline.
 //   tavrin-bench TAVRIN FLOOR REQUIRED SWAPCOUNT.so [--smoke]
 
 #include <X11/keysym.h>

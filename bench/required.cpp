@@ -1,4 +1,4 @@
-// The document's required per-frame work and nothing else, written inline:
+// Tavrin's required per-frame work and nothing else, written inline:
 // the floor's clear and swap plus both matrix rebuilds and the scene's two
 // primitives. Tavrin at rest issues the same GL calls; the difference
 // between the two is what Tavrin's own structure costs. Key presses and

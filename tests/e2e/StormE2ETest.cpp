@@ -69,7 +69,7 @@ struct Expected {
 }
 
 // The view offset as the console must print it: the same float arithmetic
-// as the document's pan, in the stream's default formatting.
+// as the viewer's pan, in the stream's default formatting.
 std::string panLine(float viewX, float viewY) {
     std::ostringstream line;
     line << "( " << viewX << ", " << viewY << " )";

@@ -1,6 +1,8 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "shapes/Drawable.h"
 #include "shapes/MarkerShape.h"
 #include "tests/support/GlRig.h"
@@ -75,18 +77,27 @@ TEST_F(ViewerTest, RenderSwapsTheFrameOntoTheScreen) {
     viewer.render();
     glFinish();
     // Read back by the X server, as a user's screenshot would: window rows
-    // count from the top.
-    const Image screen = rig::captureWindow();
+    // count from the top. The swap's image may still be on its way to the
+    // server, so look again until it shows or the bound runs out.
+    const auto mismatches = [](const Image& screen) {
+        std::string why;
+        for (const auto& p : kRestProbes) {
+            const Rgb seen = screen.contains(p.x, 599 - p.row) ? screen.at(p.x, 599 - p.row) : Rgb{};
+            if (!p.line && seen != p.colour) {
+                why += "\n  window pixel (" + std::to_string(p.x) + ", " + std::to_string(599 - p.row) + ") [" +
+                       p.why + "]: expected " + toString(p.colour) + ", observed " + toString(seen);
+            }
+        }
+        return why;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    Image screen = rig::captureWindow();
+    while (!mismatches(screen).empty() && std::chrono::steady_clock::now() < deadline) {
+        screen = rig::captureWindow();
+    }
     ASSERT_EQ(screen.width, 1270);
     ASSERT_EQ(screen.height, 600);
-    for (const auto& p : kRestProbes) {
-        if (!p.line) {
-            const Rgb seen = screen.at(p.x, 599 - p.row);
-            EXPECT_EQ(seen, p.colour)
-                << "window pixel (" << p.x << ", " << 599 - p.row << ") [" << p.why << "]: expected "
-                << toString(p.colour) << ", observed " << toString(seen);
-        }
-    }
+    EXPECT_EQ(mismatches(screen), "");
 }
 
 TEST_F(ViewerTest, ViewTurnedNinetyTurnsTheSceneAboutTheCentre) {

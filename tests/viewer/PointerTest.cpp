@@ -33,6 +33,12 @@ using rig::kRed;
 // Window row (top-down, as the toolkit reports) of a GL row.
 int windowY(const SceneViewer& v, int glRow) { return v.height - 1 - glRow; }
 
+struct Click {
+    int x;
+    int glRow;
+    Rgb colour;
+};
+
 TEST_F(ViewerTest, LeftPressReportsTheColourOnScreenUnderThePointer) {
     // The frame's line may fall on either side of a pixel boundary: find the
     // green pixel as drawn, then click it.
@@ -45,11 +51,6 @@ TEST_F(ViewerTest, LeftPressReportsTheColourOnScreenUnderThePointer) {
     }
     ASSERT_NE(lineRow, -1) << "no green frame edge near (735, 100)";
 
-    struct Click {
-        int x;
-        int glRow;
-        Rgb colour;
-    };
     const Click clicks[] = {
         {675, 325, kRed},                            // polygon, local (40, 25)
         {680, 360, kRed},                            // polygon, local (45, 60)
@@ -121,6 +122,21 @@ TEST_F(ViewerTest, ProbeRightAfterAStateChangeReportsTheNewScene) {
         << "the polygon has moved away";
     viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 675, windowY(viewer, 425));
     EXPECT_TRUE(isProbeLine(takeConsole(), 675, windowY(viewer, 425), kRed)) << "and is 100 pixels higher";
+}
+
+TEST_F(ViewerTest, ProbeAtRestIgnoresWhatTheBackBufferHeldAfterASwap) {
+    // A driver that flips or reallocates on a swap hands back an old frame or
+    // garbage: stand in for it by filling the back buffer with magenta.
+    viewer.render();
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    const Click clicks[] = {{675, 325, kRed}, {20, 20, kBlack}};
+    for (const Click& c : clicks) {
+        const int y = windowY(viewer, c.glRow);
+        viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, c.x, y);
+        EXPECT_TRUE(isProbeLine(takeConsole(), c.x, y, c.colour));
+    }
 }
 
 TEST_F(ViewerTest, ClicksOutsideTheFramebufferReportZeroBytes) {

@@ -1,16 +1,46 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive, whatever the build and the tests need and
-# this machine lacks. Does nothing when everything is there.
+# this machine lacks, under the names of this Debian release. Does nothing
+# when everything is there.
+#   scripts/deps.sh [PACKAGE...]          the build and test set, plus these
+#   scripts/deps.sh --only PACKAGE...     just these
+#   scripts/deps.sh --clang-runtime ...   also clang and the sanitizer and
+#                                         fuzzer runtime of that clang
 set -euo pipefail
+
+release=""
+if [ -r /etc/os-release ]; then
+    release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+fi
+# freeglut's headers moved to libglut-dev after Debian 12.
+glut=libglut-dev
+[ "$release" = 12 ] && glut=freeglut3-dev
 
 packages=(
     cmake g++ make
-    freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri   # the toolkit, GLU and Mesa's software rasteriser
+    "$glut" libglu1-mesa-dev libgl1-mesa-dri         # the toolkit, GLU and Mesa's software rasteriser
     libx11-dev libxtst-dev zlib1g-dev                # driving and capturing windows from outside
-    libgtest-dev                                     # the tests
+    libgtest-dev valgrind                            # the tests and the memcheck session
     xvfb xauth                                       # a virtual display where there is none
-    "$@"
 )
+case "${1:-}" in
+    --only)
+        shift
+        packages=()
+        ;;
+    --clang-runtime)
+        shift
+        # The runtime must be the installed clang's own; without a clang, the
+        # release's default clang and its runtime come together.
+        if command -v clang++ >/dev/null 2>&1; then
+            major=$(clang++ -dumpversion | cut -d. -f1)
+            packages+=("libclang-rt-$major-dev")
+        else
+            packages+=(clang libclang-rt-dev)
+        fi
+        ;;
+esac
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,14 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
-bash scripts/deps.sh clang libclang-rt-14-dev
+bash scripts/deps.sh --clang-runtime
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target tavrin_events_fuzzer
 mkdir -p build/fuzz/corpus
 
 # The driver stays mapped so that its own allocations can be told apart
-# from ours (see tests/lsan.supp).
-export LD_PRELOAD=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+# from ours (see tests/lsan.supp); CMake found it for this machine.
+LD_PRELOAD=$(sed -n 's/^TAVRIN_GL_DRIVER:FILEPATH=//p' build/fuzz/CMakeCache.txt)
+export LD_PRELOAD
 export ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"

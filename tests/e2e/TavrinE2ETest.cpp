@@ -50,8 +50,10 @@ TEST_F(TavrinE2E, StartsWithItsTwoLinesATitledWindowAndTheScene) {
 }
 
 TEST_F(TavrinE2E, ResizedFromOutsideItRedrawsCentredWithoutInput) {
-    for (const auto& [w, h] :
+    for (const auto& size :
          {std::pair{900, 500}, std::pair{1271, 601}, std::pair{640, 480}, std::pair{1270, 600}}) {
+        const int w = size.first;
+        const int h = size.second;
         tavrin.x.resize(tavrin.window, w, h);
         const Image settled =
             tavrin.captureUntil([&](const Image& i) { return i.width == w && i.height == h; });

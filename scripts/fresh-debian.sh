@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Runs a command as root in a fresh minimal Debian root, on a fresh clone of
+# this tree's committed HEAD, with no display: what a new user on a newly
+# installed machine would see.
+#   scripts/fresh-debian.sh [--with FILE]... SUITE COMMAND [ARG...]
+# SUITE is a Debian release name (bookworm, trixie). The command runs in
+# /src/tavrin; each --with FILE is copied into /src first. The pristine root
+# is kept as a tarball under build/roots so later runs skip the download.
+# Mounts live in a private mount namespace, so they end with the command;
+# the root is removed on any exit, and only once nothing is mounted in it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+
+extra=()
+while [ "${1:-}" = "--with" ]; do
+    extra+=("$(realpath "$2")")
+    shift 2
+done
+if [ $# -lt 2 ]; then
+    echo "usage: $0 [--with FILE]... SUITE COMMAND [ARG...]" >&2
+    exit 2
+fi
+suite=$1
+shift
+if [ "$(id -u)" -ne 0 ]; then
+    echo "$0: making and entering a Debian root needs root" >&2
+    exit 2
+fi
+mirror="${TAVRIN_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+
+bash scripts/deps.sh --only debootstrap git
+
+cache="$top/build/roots/$suite.tar"
+if [ ! -s "$cache" ]; then
+    mkdir -p "$top/build/roots"
+    staging=$(mktemp -d "$top/build/roots/.debootstrap-$suite.XXXXXX")
+    trap 'rm -rf --one-file-system "$staging"' EXIT
+    echo "Making a minimal Debian $suite root (debootstrap, $mirror)"
+    debootstrap --variant=minbase "$suite" "$staging" "$mirror" >"$staging.log" 2>&1 || {
+        tail -20 "$staging.log" >&2
+        exit 1
+    }
+    tar -C "$staging" -cf "$cache.part" .
+    mv "$cache.part" "$cache"
+    rm -rf --one-file-system "$staging" "$staging.log"
+    trap - EXIT
+fi
+
+work=$(mktemp -d "$top/build/roots/$suite.XXXXXX")
+root="$work/root"
+cleanup() {
+    # Never delete through a live mount: the namespace's mounts are gone once
+    # its process has ended, so anything still mounted here is a fault.
+    if grep -q " $work/" /proc/self/mounts; then
+        echo "$0: $root still has mounts; not removing it" >&2
+        return
+    fi
+    rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+
+mkdir "$root"
+tar -C "$root" -xf "$cache"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+mkdir -p "$root/src"
+git clone -q "$top" "$root/src/tavrin"
+for f in "${extra[@]}"; do
+    cp "$f" "$root/src/"
+done
+
+echo "== Debian $suite, fresh root: $*"
+status=0
+unshare --mount --propagation private -- bash -c '
+    set -e
+    root=$1
+    shift
+    mount -t proc proc "$root/proc"
+    mount --rbind /dev "$root/dev"
+    mount -t tmpfs tmpfs "$root/dev/shm"
+    mount --rbind /sys "$root/sys"
+    mount -t tmpfs tmpfs "$root/tmp"
+    exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 CI="${CI:-}" \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        bash -c "cd /src/tavrin && exec \"\$@\"" fresh "$@"
+' fresh "$root" "$@" || status=$?
+echo "== Debian $suite: exit status $status"
+exit "$status"

@@ -3,8 +3,7 @@
 #include <GL/freeglut.h>
 
 #include <chrono>
-#include <cmath>
-#include <numbers>
+#include <vector>
 
 namespace rig {
 
@@ -34,6 +33,9 @@ void resizeWindow(int width, int height) {
         pumpEvents();
     } while ((glutGet(GLUT_WINDOW_WIDTH) != width || glutGet(GLUT_WINDOW_HEIGHT) != height) &&
              std::chrono::steady_clock::now() < deadline);
+    // The driver learns the drawable's new size at a swap, as it does in the
+    // program, which swaps every frame; until then reads stop at the old size.
+    glutSwapBuffers();
     // Some events of the change may still be queued; take them now so that
     // they do not land inside a later test.
     for (int i = 0; i < 5; ++i) {
@@ -70,60 +72,24 @@ Rgb readPixel(int x, int row) {
            << " nearby, observed " << toString(readPixel(x, row)) << " at the centre";
 }
 
-Pixel worldToPixel(const SceneViewer& viewer, double wx, double wy) {
-    const double a = viewer.viewAngle * std::numbers::pi / 180.0;
-    const double sx = std::cos(a) * wx - std::sin(a) * wy + viewer.viewX;
-    const double sy = std::sin(a) * wx + std::cos(a) * wy + viewer.viewY;
-    const int left = -viewer.width / 2;
-    const int bottom = -viewer.height / 2;
-    return {static_cast<int>(std::floor(sx - left)), static_cast<int>(std::floor(sy - bottom))};
+screen::State stateOf(const SceneViewer& viewer) {
+    return {viewer.width,  viewer.height, viewer.viewX,  viewer.viewY,
+            viewer.viewAngle, viewer.shapeX, viewer.shapeY, viewer.shapeAngle};
 }
-
-Pixel markerToPixel(const SceneViewer& viewer, double lx, double ly) {
-    const double a = viewer.shapeAngle * std::numbers::pi / 180.0;
-    return worldToPixel(viewer, std::cos(a) * lx - std::sin(a) * ly + viewer.shapeX,
-                        std::sin(a) * lx + std::cos(a) * ly + viewer.shapeY);
-}
-
-const std::vector<Point> kPolygonInside = {{40, 25}, {70, 30}, {45, 60}};
-const std::vector<Point> kFrameEdge = {{-100, -200}, {300, -200}, {400, -100}, {400, 100},
-                                       {100, 200},   {-100, 200}, {-200, 150}, {-200, -150}};
-const std::vector<Point> kBackground = {{0, -100}, {300, 0}, {-100, 50}, {-400, 250}, {500, -250}};
 
 ::testing::AssertionResult sceneMatches(const SceneViewer& viewer) {
-    ::testing::AssertionResult all = ::testing::AssertionSuccess();
-    std::ostringstream failures;
-    const auto check = [&](::testing::AssertionResult r) {
-        if (!r) {
-            all = ::testing::AssertionFailure();
-            failures << "\n  " << r.message();
-        }
-    };
-    const auto onScreen = [&](Pixel p) {
-        return p.x >= 1 && p.row >= 1 && p.x < viewer.width - 1 && p.row < viewer.height - 1;
-    };
-    for (const Point& p : kPolygonInside) {
-        const Pixel px = markerToPixel(viewer, p.x, p.y);
-        if (onScreen(px)) {
-            check(pixelIs(px.x, px.row, kRed, "inside the polygon"));
-        }
+    const screen::Model model(stateOf(viewer));
+    std::vector<GLubyte> rgba(static_cast<std::size_t>(viewer.width) * viewer.height * 4, 7);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, viewer.width, viewer.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const std::string why = model.mismatches([&](int x, int row) {
+        const GLubyte* p = &rgba[(static_cast<std::size_t>(row) * viewer.width + x) * 4];
+        return Rgb{p[0], p[1], p[2]};
+    });
+    if (why.empty()) {
+        return ::testing::AssertionSuccess();
     }
-    for (const Point& p : kFrameEdge) {
-        const Pixel px = worldToPixel(viewer, p.x, p.y);
-        if (onScreen(px)) {
-            check(lineNear(px.x, px.row, kGreen, "on the frame"));
-        }
-    }
-    for (const Point& p : kBackground) {
-        const Pixel px = worldToPixel(viewer, p.x, p.y);
-        if (onScreen(px)) {
-            check(pixelIs(px.x, px.row, kBlack, "background"));
-        }
-    }
-    if (!all) {
-        all << failures.str();
-    }
-    return all;
+    return ::testing::AssertionFailure() << why;
 }
 
 }  // namespace rig

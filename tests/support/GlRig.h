@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScreenModel.h"
 #include "tools/Image.h"
 #include "viewer/SceneViewer.h"
 
@@ -42,25 +43,11 @@ struct Pixel {
     int row;
 };
 
-// Where a world point is drawn for the viewer's current view: the screen
-// centre by the viewer's integer maths, plus the view translation, plus the
-// point turned by the view angle.
-Pixel worldToPixel(const SceneViewer& viewer, double wx, double wy);
+// The viewer's state as the screen model reads it.
+screen::State stateOf(const SceneViewer& viewer);
 
-// Where a point local to the marker's pose is drawn.
-Pixel markerToPixel(const SceneViewer& viewer, double lx, double ly);
-
-// Points well inside the marker polygon, away from its concave vertices,
-// and points on the reference frame's four edges, in their own coordinates.
-struct Point {
-    double x;
-    double y;
-};
-extern const std::vector<Point> kPolygonInside;
-extern const std::vector<Point> kFrameEdge;
-extern const std::vector<Point> kBackground;
-
-// Checks the whole scene as the viewer's state says it must look.
+// Reads the whole window back and compares it with the screen model for the
+// viewer's state; the failure lists the first faults.
 ::testing::AssertionResult sceneMatches(const SceneViewer& viewer);
 
 }  // namespace rig

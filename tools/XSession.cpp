@@ -1,5 +1,6 @@
 #include "tools/XSession.h"
 
+#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -74,6 +75,26 @@ bool XSession::screenSize(int& width, int& height) {
     width = DisplayWidth(display, DefaultScreen(display));
     height = DisplayHeight(display, DefaultScreen(display));
     return true;
+}
+
+int XSession::glAlphaBits(Window window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return -1;
+    }
+    XVisualInfo wanted{};
+    wanted.visualid = XVisualIDFromVisual(attributes.visual);
+    int count = 0;
+    XVisualInfo* info = XGetVisualInfo(display, VisualIDMask, &wanted, &count);
+    if (info == nullptr) {
+        return -1;
+    }
+    int bits = -1;
+    if (glXGetConfig(display, info, GLX_ALPHA_SIZE, &bits) != 0) {
+        bits = -1;
+    }
+    XFree(info);
+    return bits;
 }
 
 Image XSession::capture(Window window) {

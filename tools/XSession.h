@@ -31,6 +31,8 @@ public:
     // window partly off screen.
     Rgb screenPixel(Window window, int x, int y);
     bool screenSize(int& width, int& height);
+    // Alpha bits of the GL visual a window was made with; -1 if unknown.
+    int glAlphaBits(Window window);
 
     void resize(Window window, int width, int height);
     void move(Window window, int x, int y);

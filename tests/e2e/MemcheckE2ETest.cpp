@@ -4,6 +4,10 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,17 +47,29 @@ std::vector<std::string> errorRecords(const std::string& log) {
     return records;
 }
 
-// A record is Tavrin's when its innermost frame past the allocator is in
-// Tavrin's sources; Tavrin is built with debug information, so an unnamed
+// A record is Tavrin's when its innermost frame past the allocator and the
+// C and C++ standard libraries is in Tavrin's sources: those libraries do
+// what their caller asks, so an error inside them (printing an unset byte)
+// is the caller's. Tavrin is built with debug information, so an unnamed
 // frame there is the driver's or its generated code.
 bool fromTavrin(const std::string& record) {
     static const char* const ours[] = {"SceneViewer.cpp", "MarkerShape.cpp", "FrameClock.cpp", "main.cpp"};
+    static const char* const passThrough[] = {"vgpreload", "libstdc++.so", "libc.so", "libc++.so"};
     std::istringstream in(record);
     std::string line;
     while (std::getline(in, line)) {
         const bool frame =
             line.find(" at 0x") != std::string::npos || line.find(" by 0x") != std::string::npos;
-        if (!frame || line.find("vgpreload") != std::string::npos) {
+        if (!frame) {
+            continue;
+        }
+        // Standard library code inlined into an unnamed frame is named by
+        // its symbol only; its own frames name the library.
+        bool skip = false;
+        for (const char* lib : passThrough) {
+            skip = skip || line.find(lib) != std::string::npos;
+        }
+        if (skip) {
             continue;
         }
         for (const char* file : ours) {
@@ -67,11 +83,15 @@ bool fromTavrin(const std::string& record) {
 }
 
 TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
-    const std::string log = ::testing::TempDir() + "tavrin-memcheck.log";
+    // A directory of this run's own: other users and runs use the same
+    // temporary directory.
+    std::string dir = ::testing::TempDir() + "tavrin-memcheck.XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr) << "cannot make a directory from " << dir;
+    const std::string log = dir + "/memcheck.log";
     TavrinProcess tavrin({VALGRIND, "--tool=memcheck", "--leak-check=full", "--num-callers=30",
                           "--keep-debuginfo=yes", "--log-file=" + log});
     ASSERT_TRUE(tavrin.start());
-    ASSERT_TRUE(tavrin.showsScene(0, 0, 0, 0, 120s));
+    ASSERT_TRUE(tavrin.showsScene({}, 120s));
     for (const auto key : {XK_l, XK_i, XK_o, XK_f, XK_w, XK_Escape}) {
         tavrin.tap(key);
         ASSERT_TRUE(tavrin.line(60s).has_value());
@@ -79,15 +99,26 @@ TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
     }
     tavrin.click(1, 675, 274);
     ASSERT_TRUE(tavrin.line(60s).has_value());
-    tavrin.click(1, 5000 % 1270, 10);
-    ASSERT_TRUE(tavrin.line(60s).has_value());
     tavrin.x.pointerTo(tavrin.window, 300, 300);
     tavrin.x.button(3, true);
     tavrin.x.pointerTo(tavrin.window, 320, 310);
     tavrin.x.pointerTo(tavrin.window, 340, 290);
+    EXPECT_TRUE(tavrin.line(60s).has_value());
+    EXPECT_TRUE(tavrin.line(60s).has_value());
+    // Left presses past the window's edge, which the drag's grab still
+    // delivers: the read there leaves the probe's buffer as it was, so an
+    // unset byte in it is reported whatever the stack held.
+    for (const auto& [px, py] : {std::pair{1500, 300}, std::pair{300, 900}}) {
+        tavrin.x.pointerTo(tavrin.window, px, py);
+        EXPECT_TRUE(tavrin.line(60s).has_value());
+        tavrin.x.button(1, true);
+        tavrin.x.button(1, false);
+        const auto probe = tavrin.line(60s);
+        ASSERT_TRUE(probe.has_value());
+        EXPECT_NE(probe->find("( " + std::to_string(px) + ", " + std::to_string(py) + " )"), std::string::npos)
+            << *probe;
+    }
     tavrin.x.button(3, false);
-    EXPECT_TRUE(tavrin.line(60s).has_value());
-    EXPECT_TRUE(tavrin.line(60s).has_value());
     tavrin.x.resize(tavrin.window, 900, 500);
     tavrin.captureUntil([](const Image& i) { return i.width == 900; }, 60s);
     tavrin.click(1, 450, 250);
@@ -113,9 +144,11 @@ TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
         }
     }
     EXPECT_EQ(ours, 0);
+    std::remove(log.c_str());
+    rmdir(dir.c_str());
 }
 
-// The attribution rule on two small reports: one of ours, one of the driver.
+// The attribution rule on small reports, ours and the driver's.
 TEST(MemcheckE2E, ErrorsAreAttributedByTheirInnermostKnownFrame) {
     const std::string log =
         "==1== \n"
@@ -131,11 +164,26 @@ TEST(MemcheckE2E, ErrorsAreAttributedByTheirInnermostKnownFrame) {
         "==1==    by 0x5: ??? (in /usr/lib/x86_64-linux-gnu/libGLX_mesa.so.0.0.0)\n"
         "==1==    by 0x6: fgCreateWindow (in /usr/lib/x86_64-linux-gnu/libglut.so.3.12.0)\n"
         "==1==    by 0x3: main (main.cpp:46)\n"
+        "==1== \n"
+        "==1== Conditional jump or move depends on uninitialised value(s)\n"
+        "==1==    at 0x7: std::ostreambuf_iterator<char> std::num_put<char>::_M_insert_int<long>(...) const (in "
+        "/usr/lib/x86_64-linux-gnu/libstdc++.so.6.0.30)\n"
+        "==1==    by 0x8: std::ostream& std::ostream::_M_insert<long>(long) (in "
+        "/usr/lib/x86_64-linux-gnu/libstdc++.so.6.0.30)\n"
+        "==1==    by 0x9: SceneViewer::probePixel(int, int) (SceneViewer.cpp:158)\n"
+        "==1==    by 0xa: main (main.cpp:56)\n"
+        "==1== \n"
+        "==1== Conditional jump or move depends on uninitialised value(s)\n"
+        "==1==    at 0xb: ??? (in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so)\n"
+        "==1==    by 0xc: glutInit (in /usr/lib/x86_64-linux-gnu/libglut.so.3.12.0)\n"
+        "==1==    by 0xd: main (main.cpp:38)\n"
         "==1== \n";
     const auto records = errorRecords(log);
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_TRUE(fromTavrin(records[0]));
-    EXPECT_FALSE(fromTavrin(records[1]));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_TRUE(fromTavrin(records[0])) << "allocated by Tavrin";
+    EXPECT_FALSE(fromTavrin(records[1])) << "allocated by the driver";
+    EXPECT_TRUE(fromTavrin(records[2])) << "an unset byte Tavrin handed to the stream";
+    EXPECT_FALSE(fromTavrin(records[3])) << "the driver's own, under Tavrin's call";
 }
 
 }  // namespace

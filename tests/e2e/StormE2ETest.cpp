@@ -81,7 +81,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(tavrin.start());
         ASSERT_TRUE(tavrin.x.hasXTest());
-        ASSERT_TRUE(tavrin.showsScene(0, 0, 0, 0));
+        ASSERT_TRUE(tavrin.showsScene());
         tavrin.x.focus(tavrin.window);
     }
 
@@ -232,7 +232,7 @@ TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
         const auto [w, h] = sizes[i];
         tavrin.x.resize(tavrin.window, w, h);
         // Settled: the server shows the new size and the scene drawn for it.
-        ASSERT_TRUE(tavrin.showsScene(0, 0, 0, 0, 30s)) << "resize " << i + 1 << " to " << w << " x " << h;
+        ASSERT_TRUE(tavrin.showsScene({}, 30s)) << "resize " << i + 1 << " to " << w << " x " << h;
         int cw = 0;
         int ch = 0;
         ASSERT_TRUE(tavrin.x.clientSize(tavrin.window, cw, ch));

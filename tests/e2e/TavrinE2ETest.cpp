@@ -40,7 +40,7 @@ TEST_F(TavrinE2E, StartsWithItsTwoLinesATitledWindowAndTheScene) {
     ASSERT_TRUE(tavrin.x.clientSize(tavrin.window, w, h));
     EXPECT_EQ(w, 1270);
     EXPECT_EQ(h, 600);
-    EXPECT_TRUE(tavrin.showsScene(0, 0, 0, 0));
+    EXPECT_TRUE(tavrin.showsScene());
     // Fixed numbers as well as the shared maths: (40, 25) in the polygon is
     // column 675, window row 274.
     const Image shot = tavrin.x.capture(tavrin.window);
@@ -51,14 +51,14 @@ TEST_F(TavrinE2E, StartsWithItsTwoLinesATitledWindowAndTheScene) {
 
 TEST_F(TavrinE2E, ResizedFromOutsideItRedrawsCentredWithoutInput) {
     for (const auto& size :
-         {std::pair{900, 500}, std::pair{1271, 601}, std::pair{640, 480}, std::pair{1270, 600}}) {
+         {std::pair{900, 500}, std::pair{1271, 601}, std::pair{641, 479}, std::pair{1270, 600}}) {
         const int w = size.first;
         const int h = size.second;
         tavrin.x.resize(tavrin.window, w, h);
         const Image settled =
             tavrin.captureUntil([&](const Image& i) { return i.width == w && i.height == h; });
         ASSERT_EQ(settled.width, w);
-        EXPECT_TRUE(tavrin.showsScene(0, 0, 0, 0)) << "after a resize to " << w << " x " << h;
+        EXPECT_TRUE(tavrin.showsScene()) << "after a resize to " << w << " x " << h;
     }
 }
 
@@ -71,16 +71,16 @@ TEST_F(TavrinE2E, CloseRequestFromTheWindowManagerExitsZero) {
 }
 
 TEST_F(TavrinE2E, ShiftLIsReportedAsLAndMovesThePolygonTenPixelsRight) {
-    ASSERT_TRUE(tavrin.showsScene(0, 0, 0, 0));
+    ASSERT_TRUE(tavrin.showsScene());
     tavrin.tap(XK_l, XK_Shift_L);
     EXPECT_EQ(tavrin.line(), "KEY l down");
     EXPECT_EQ(tavrin.line(), "KEY l up");
-    EXPECT_TRUE(tavrin.showsScene(0, 0, 10, 0));
+    EXPECT_TRUE(tavrin.showsScene({.shapeX = 10}));
 
     tavrin.tap(XK_f);
     EXPECT_EQ(tavrin.line(), "KEY f down");
     EXPECT_EQ(tavrin.line(), "KEY f up");
-    EXPECT_TRUE(tavrin.showsScene(10, 0, 10, 0));
+    EXPECT_TRUE(tavrin.showsScene({.viewX = 10, .shapeX = 10}));
 
     tavrin.tap(XK_Escape);
     tavrin.tap(XK_Return);
@@ -91,8 +91,58 @@ TEST_F(TavrinE2E, ShiftLIsReportedAsLAndMovesThePolygonTenPixelsRight) {
     quit();
 }
 
-TEST_F(TavrinE2E, LeftClicksReportTheBytesOnScreen) {
-    ASSERT_TRUE(tavrin.showsScene(0, 0, 0, 0));
+TEST_F(TavrinE2E, EveryPixelFollowsMovesAndTurnsOfTheMarkerAndTheView) {
+    struct Step {
+        unsigned long keysym;
+        char key;
+        screen::State after;
+    };
+    const Step steps[] = {
+        {XK_o, 'o', {.shapeAngle = 10}},
+        {XK_i, 'i', {.shapeY = 10, .shapeAngle = 10}},
+        {XK_w, 'w', {.viewAngle = 10, .shapeY = 10, .shapeAngle = 10}},
+        {XK_e, 'e', {.viewY = 10, .viewAngle = 10, .shapeY = 10, .shapeAngle = 10}},
+        {XK_u, 'u', {.viewY = 10, .viewAngle = 10, .shapeY = 10}},
+        {XK_r, 'r', {.viewY = 10, .shapeY = 10}},
+        {XK_j, 'j', {.viewY = 10, .shapeX = -10, .shapeY = 10}},
+    };
+    ASSERT_TRUE(tavrin.showsScene());
+    for (const Step& s : steps) {
+        tavrin.tap(s.keysym);
+        EXPECT_EQ(tavrin.line(), std::string("KEY ") + s.key + " down");
+        EXPECT_EQ(tavrin.line(), std::string("KEY ") + s.key + " up");
+        EXPECT_TRUE(tavrin.showsScene(s.after)) << "after " << s.key;
+    }
+    quit();
+}
+
+TEST_F(TavrinE2E, WhereTheMarkerCoversTheFrameTheMarkerStaysRed) {
+    // 24 steps left put the frame's left edge through the polygon. Without a
+    // depth buffer in the window the edge, drawn after it, would show.
+    for (int i = 0; i < 24; ++i) {
+        tavrin.tap(XK_j);
+        ASSERT_EQ(tavrin.line(), "KEY j down");
+        ASSERT_EQ(tavrin.line(), "KEY j up");
+    }
+    EXPECT_TRUE(tavrin.showsScene({.shapeX = -240}));
+    const Image shot = tavrin.x.capture(tavrin.window);
+    ASSERT_EQ(shot.width, 1270);
+    // World (-200, 40) is window row 259; the edge may light column 434 or 435.
+    for (int x : {434, 435}) {
+        EXPECT_EQ(shot.at(x, 259), (Rgb{255, 0, 0})) << "window pixel (" << x << ", 259), polygon over the frame "
+                                                     << "edge: observed " << toString(shot.at(x, 259));
+    }
+    quit();
+}
+
+// The probe line as the program must write it.
+std::string probeLine(int x, int y, int r, int g, int b, int a) {
+    return " mousePos = ( " + std::to_string(x) + ", " + std::to_string(y) + " )  color = ( " + std::to_string(r) +
+           ", " + std::to_string(g) + ", " + std::to_string(b) + ", " + std::to_string(a) + " )";
+}
+
+TEST_F(TavrinE2E, LeftClicksReportTheExactBytesOnScreen) {
+    ASSERT_TRUE(tavrin.showsScene());
     const Image shot = tavrin.x.capture(tavrin.window);
     // The frame's bottom edge is a line between rows 499 and 500 (GL rows 99
     // and 100); click the pixel it actually lit.
@@ -103,26 +153,51 @@ TEST_F(TavrinE2E, LeftClicksReportTheBytesOnScreen) {
         }
     }
     ASSERT_NE(lineY, -1) << "no green frame pixel near (735, 499)";
+    // Drawn pixels read alpha 255 with or without alpha bits; the cleared
+    // background reads 0 where the window keeps alpha, 255 where it has none.
+    const int alphaBits = tavrin.x.glAlphaBits(tavrin.window);
+    ASSERT_GE(alphaBits, 0) << "the window's GL visual is unknown";
+    const int background = alphaBits > 0 ? 0 : 255;
     struct Click {
         int x;
         int y;
-        const char* rgb;
+        std::string line;
     };
-    for (const Click c :
-         {Click{675, 274, "255, 0, 0"}, Click{735, lineY, "0, 255, 0"}, Click{100, 50, "0, 0, 0"}}) {
+    const Click clicks[] = {
+        {675, 274, probeLine(675, 274, 255, 0, 0, 255)},
+        {735, lineY, probeLine(735, lineY, 0, 255, 0, 255)},
+        {100, 50, probeLine(100, 50, 0, 0, 0, background)},
+        {1269, 599, probeLine(1269, 599, 0, 0, 0, background)},
+    };
+    for (const Click& c : clicks) {
         tavrin.click(1, c.x, c.y);
-        const auto l = tavrin.line();
-        ASSERT_TRUE(l.has_value());
-        const std::string head = " mousePos = ( " + std::to_string(c.x) + ", " + std::to_string(c.y) +
-                                 " )  color = ( " + c.rgb + ", ";
-        EXPECT_EQ(l->substr(0, head.size()), head) << *l;
-        EXPECT_EQ(l->back(), ')') << *l;
+        EXPECT_EQ(tavrin.line(), c.line) << "window alpha bits: " << alphaBits;
     }
     quit();
 }
 
+TEST_F(TavrinE2E, ClicksOutsideTheWindowDuringADragReportZeroBytes) {
+    ASSERT_TRUE(tavrin.showsScene());
+    // The right button's grab sends the left press to the window even with
+    // the pointer past its edge, where the framebuffer has no pixel.
+    tavrin.x.pointerTo(tavrin.window, 1200, 300);
+    tavrin.x.button(3, true);
+    tavrin.x.pointerTo(tavrin.window, 1500, 300);
+    EXPECT_EQ(tavrin.line(), "( 72, 0 )");
+    tavrin.x.button(1, true);
+    tavrin.x.button(1, false);
+    EXPECT_EQ(tavrin.line(), probeLine(1500, 300, 0, 0, 0, 0));
+    tavrin.x.pointerTo(tavrin.window, 1500, 900);
+    EXPECT_EQ(tavrin.line(), "( 72, -144 )");
+    tavrin.x.button(1, true);
+    tavrin.x.button(1, false);
+    EXPECT_EQ(tavrin.line(), probeLine(1500, 900, 0, 0, 0, 0));
+    tavrin.x.button(3, false);
+    quit();
+}
+
 TEST_F(TavrinE2E, RightDragPansAndTheWindowShowsTheReportedOffset) {
-    ASSERT_TRUE(tavrin.showsScene(0, 0, 0, 0));
+    ASSERT_TRUE(tavrin.showsScene());
     tavrin.x.pointerTo(tavrin.window, 300, 300);
     tavrin.x.button(3, true);
     // Ten steps of 5 right and 2 up: each a motion event and a pan line.
@@ -135,9 +210,7 @@ TEST_F(TavrinE2E, RightDragPansAndTheWindowShowsTheReportedOffset) {
     }
     tavrin.x.button(3, false);
     EXPECT_EQ(last, "( 12, 4.8 )");
-    // (12, 4.8) on screen: every probe sits far enough from edges for the
-    // fraction not to matter.
-    EXPECT_TRUE(tavrin.showsScene(12, 5, 0, 0));
+    EXPECT_TRUE(tavrin.showsScene({.viewX = 12, .viewY = 4.8}));
     quit();
 }
 

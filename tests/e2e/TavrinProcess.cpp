@@ -2,64 +2,7 @@
 
 #include <X11/keysym.h>
 
-#include <sstream>
 #include <thread>
-
-namespace {
-
-struct Probe {
-    int wx;
-    int wy;
-    bool line;
-    Rgb colour;
-    const char* why;
-};
-
-// World points of the marker (local to its pose) and of the frame and the
-// background (plain world), with the colour the window must show there.
-const Probe kMarker[] = {{40, 25, false, {255, 0, 0}, "polygon (40, 25)"},
-                         {70, 30, false, {255, 0, 0}, "polygon (70, 30)"},
-                         {45, 60, false, {255, 0, 0}, "polygon (45, 60)"}};
-const Probe kWorld[] = {
-    {-100, -200, true, {0, 255, 0}, "frame bottom"}, {400, 100, true, {0, 255, 0}, "frame right"},
-    {100, 200, true, {0, 255, 0}, "frame top"},      {-200, -50, true, {0, 255, 0}, "frame left"},
-    {0, -100, false, {0, 0, 0}, "inside the frame"}, {-400, 250, false, {0, 0, 0}, "outside"},
-    {500, -250, false, {0, 0, 0}, "outside"}};
-
-}  // namespace
-
-std::string sceneMismatch(const Image& image, int viewDx, int viewDy, int shapeDx, int shapeDy) {
-    if (image.empty()) {
-        return "no capture";
-    }
-    std::ostringstream why;
-    // World (0, 0) sits at column w/2 and GL row h/2, i.e. window row h-1-h/2.
-    const auto check = [&](const Probe& p, int ox, int oy) {
-        const int x = image.width / 2 + p.wx + ox;
-        const int y = image.height - 1 - (image.height / 2 + p.wy + oy);
-        if (x < 1 || y < 1 || x >= image.width - 1 || y >= image.height - 1) {
-            return;
-        }
-        bool found = false;
-        const int slack = p.line ? 1 : 0;
-        for (int dy = -slack; dy <= slack; ++dy) {
-            for (int dx = -slack; dx <= slack; ++dx) {
-                found = found || image.at(x + dx, y + dy) == p.colour;
-            }
-        }
-        if (!found) {
-            why << " window pixel (" << x << ", " << y << ")" << (p.line ? " +-1" : "") << " [" << p.why
-                << "]: expected " << toString(p.colour) << ", observed " << toString(image.at(x, y)) << ";";
-        }
-    };
-    for (const Probe& p : kMarker) {
-        check(p, viewDx + shapeDx, viewDy + shapeDy);
-    }
-    for (const Probe& p : kWorld) {
-        check(p, viewDx, viewDy);
-    }
-    return why.str();
-}
 
 TavrinProcess::TavrinProcess(std::vector<std::string> wrapperArgs)
     : xs(std::make_unique<XSession>(server.running() ? server.display().c_str() : "")),
@@ -98,15 +41,17 @@ TavrinProcess::TavrinProcess(std::vector<std::string> wrapperArgs)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult TavrinProcess::showsScene(int viewDx, int viewDy, int shapeDx, int shapeDy,
-                                                     std::chrono::milliseconds bound) {
-    const Image image = captureUntil(
-        [&](const Image& i) { return sceneMismatch(i, viewDx, viewDy, shapeDx, shapeDy).empty(); }, bound);
-    const std::string why = sceneMismatch(image, viewDx, viewDy, shapeDx, shapeDy);
+::testing::AssertionResult TavrinProcess::showsScene(screen::State scene, std::chrono::milliseconds bound) {
+    if (!x.clientSize(window, scene.width, scene.height)) {
+        return ::testing::AssertionFailure() << "the window is gone";
+    }
+    const screen::Model model(scene);
+    const Image image = captureUntil([&](const Image& i) { return model.mismatches(i, 0).empty(); }, bound);
+    const std::string why = model.mismatches(image);
     if (why.empty()) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << image.width << " x " << image.height << " window:" << why;
+    return ::testing::AssertionFailure() << "the X server's copy of the window: " << why;
 }
 
 std::vector<std::string> TavrinProcess::linesUntilEnd(std::chrono::milliseconds bound) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ScreenModel.h"
 #include "tools/ChildProcess.h"
 #include "tools/XSession.h"
 #include "tools/XvfbServer.h"
@@ -27,9 +28,10 @@ public:
     template <typename Pred>
     Image captureUntil(Pred ready, std::chrono::milliseconds bound = std::chrono::seconds(30));
 
-    // Captures until the window shows the scene the reference maths gives for
-    // a view offset and marker pose, at the window's current size.
-    ::testing::AssertionResult showsScene(int viewDx, int viewDy, int shapeDx, int shapeDy,
+    // Captures until every pixel of the window is what the screen model
+    // gives for this view and marker pose at the window's current size (the
+    // state's own size is ignored); the failure lists the first faults.
+    ::testing::AssertionResult showsScene(screen::State scene = {},
                                           std::chrono::milliseconds bound = std::chrono::seconds(30));
 
     std::optional<std::string> line(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
@@ -49,9 +51,6 @@ public:
     std::vector<std::string> startupLines;
     std::vector<std::string> wrapper;
 };
-
-// Why a capture differs from the expected scene, or empty.
-std::string sceneMismatch(const Image& image, int viewDx, int viewDy, int shapeDx, int shapeDy);
 
 template <typename Pred>
 Image TavrinProcess::captureUntil(Pred ready, std::chrono::milliseconds bound) {

@@ -227,3 +227,127 @@ TEST_F(ViewerTest, EveryShapeDrawsItsOwnFrameInListOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+const Rgb kBlue{0, 0, 255};
+
+// A drawable in window-pixel units of the viewer's projection: it paints
+// the world unit square at the origin, or the window's outermost columns
+// and rows, so that where a single pixel lands can be checked exactly.
+class MarkPixels : public Drawable {
+public:
+    enum class What { originSquare, border };
+    MarkPixels(const SceneViewer& viewer, What what) : viewer(viewer), what(what) {}
+    void draw() override {
+        glBegin(GL_QUADS);
+        glColor3f(0.0f, 0.0f, 1.0f);
+        if (what == What::originSquare) {
+            quad(0, 0, 1, 1);
+        } else {
+            const float left = static_cast<float>(-viewer.width / 2);
+            const float bottom = static_cast<float>(-viewer.height / 2);
+            const float right = left + static_cast<float>(viewer.width);
+            const float top = bottom + static_cast<float>(viewer.height);
+            quad(left, bottom, left + 1, top);
+            quad(right - 1, bottom, right, top);
+            quad(left, bottom, right, bottom + 1);
+            quad(left, top - 1, right, top);
+        }
+        glEnd();
+    }
+
+private:
+    static void quad(float x0, float y0, float x1, float y1) {
+        glVertex2f(x0, y0);
+        glVertex2f(x1, y0);
+        glVertex2f(x1, y1);
+        glVertex2f(x0, y1);
+    }
+
+    const SceneViewer& viewer;
+    What what;
+};
+
+struct Size {
+    int width;
+    int height;
+};
+
+class ExactPixelTest : public ViewerTest, public ::testing::WithParamInterface<Size> {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        rig::resizeWindow(GetParam().width, GetParam().height);
+        viewer.reshape(GetParam().width, GetParam().height);
+    }
+};
+
+TEST_P(ExactPixelTest, WorldOriginIsThePixelAtTheIntegerCentre) {
+    viewer.addDrawable(new MarkPixels(viewer, MarkPixels::What::originSquare));
+    drawFrame();
+    // World (0, 0) to (1, 1) covers one pixel centre: column w / 2, row h / 2
+    // (635 and 300 for 1270 x 600 and for 1271 x 601).
+    const int cx = viewer.width / 2;
+    const int cy = viewer.height / 2;
+    for (int row = cy - 2; row <= cy + 2; ++row) {
+        for (int x = cx - 2; x <= cx + 2; ++x) {
+            EXPECT_TRUE(rig::pixelIs(x, row, x == cx && row == cy ? kBlue : kBlack, "world unit square at the origin"));
+        }
+    }
+}
+
+TEST_P(ExactPixelTest, OutermostColumnsAndRowsAreDrawnAndNothingInsideThem) {
+    viewer.addDrawable(new MarkPixels(viewer, MarkPixels::What::border));
+    drawFrame();
+    const int w = viewer.width;
+    const int h = viewer.height;
+    int faults = 0;
+    const auto expect = [&](int x, int row, Rgb colour, const char* why) {
+        const auto r = rig::pixelIs(x, row, colour, why);
+        if (!r && ++faults <= 8) {
+            ADD_FAILURE() << w << " x " << h << ": " << r.message();
+        }
+    };
+    for (int x = 0; x < w; ++x) {
+        expect(x, 0, kBlue, "bottom row");
+        expect(x, h - 1, kBlue, "top row");
+        if (x > 0 && x < w - 1) {
+            expect(x, 1, kBlack, "next to the bottom row");
+            expect(x, h - 2, kBlack, "next to the top row");
+        }
+    }
+    for (int row = 0; row < h; ++row) {
+        expect(0, row, kBlue, "left column");
+        expect(w - 1, row, kBlue, "right column");
+        if (row > 0 && row < h - 1) {
+            expect(1, row, kBlack, "next to the left column");
+            expect(w - 2, row, kBlack, "next to the right column");
+        }
+    }
+    EXPECT_EQ(faults, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExactPixelTest,
+                         ::testing::Values(Size{1270, 600}, Size{1271, 601}, Size{1269, 599}, Size{901, 500},
+                                           Size{900, 501}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST_F(ViewerTest, WhereTheMarkerCoversTheFrameTheMarkerStaysRed) {
+    // 24 steps left put the frame's left edge (world x = -200) through the
+    // polygon's local x = 40, from local y = 15 to 75.
+    for (int i = 0; i < 24; ++i) {
+        viewer.onKey('j', true);
+    }
+    drawFrame();
+    // The edge may light column 434 or 435; both are inside the polygon at
+    // world y = 40 and must stay red. Below the polygon the edge shows.
+    EXPECT_TRUE(rig::pixelIs(434, 340, kRed, "polygon over the frame's left edge"));
+    EXPECT_TRUE(rig::pixelIs(435, 340, kRed, "polygon over the frame's left edge"));
+    EXPECT_TRUE(rig::lineNear(435, 250, kGreen, "frame's left edge below the polygon"));
+    EXPECT_TRUE(rig::sceneMatches(viewer));
+}
+
+}  // namespace

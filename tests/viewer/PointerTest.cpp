@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "shapes/Drawable.h"
 #include "tests/support/GlRig.h"
@@ -13,22 +16,15 @@ using rig::kBlack;
 using rig::kGreen;
 using rig::kRed;
 
-// The probe line with any alpha byte: whether the window has alpha bits is
-// the driver's choice.
-::testing::AssertionResult isProbeLine(const std::string& text, int x, int y, Rgb c) {
-    const std::string head = " mousePos = ( " + std::to_string(x) + ", " + std::to_string(y) +
-                             " )  color = ( " + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " +
-                             std::to_string(c.b) + ", ";
-    if (text.compare(0, head.size(), head) == 0) {
-        // The alpha byte: one to three digits, 0 to 255, no leading zero.
-        const std::string tail = text.substr(head.size());
-        const std::size_t digits = tail.find_first_not_of("0123456789");
-        if (digits >= 1 && digits <= 3 && (digits == 1 || tail[0] != '0') && tail.substr(digits) == " )\n" &&
-            std::stoi(tail.substr(0, digits)) <= 255) {
-            return ::testing::AssertionSuccess();
-        }
-    }
-    return ::testing::AssertionFailure() << "expected \"" << head << "A )\\n\", got \"" << text << "\"";
+// The probe line exactly. A drawn pixel reads alpha 255 whether or not the
+// window keeps alpha (glColor3f sets 1, and a window without alpha reads
+// 1); the cleared background reads 0 where there are alpha bits, else 255.
+std::string probeLine(int x, int y, Rgb c) {
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    const int alpha = c == rig::kBlack && alphaBits > 0 ? 0 : 255;
+    return " mousePos = ( " + std::to_string(x) + ", " + std::to_string(y) + " )  color = ( " + std::to_string(c.r) +
+           ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " + std::to_string(alpha) + " )\n";
 }
 
 // Window row (top-down, as the toolkit reports) of a GL row.
@@ -61,7 +57,7 @@ TEST_F(ViewerTest, LeftPressReportsTheColourOnScreenUnderThePointer) {
     for (const Click& c : clicks) {
         const int y = windowY(viewer, c.glRow);
         viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, c.x, y);
-        EXPECT_TRUE(isProbeLine(takeConsole(), c.x, y, c.colour));
+        EXPECT_EQ(takeConsole(), probeLine(c.x, y, c.colour));
         EXPECT_EQ(viewer.lastPointerX, c.x);
         EXPECT_EQ(viewer.lastPointerY, y);
         viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, c.x, y);
@@ -105,9 +101,9 @@ TEST_F(ViewerTest, TopAndBottomWindowRowsMapToTheLastAndFirstGlRows) {
         rig::resizeWindow(w, h);
         viewer.reshape(w, h);
         viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 5, 0);
-        EXPECT_TRUE(isProbeLine(takeConsole(), 5, 0, blue)) << w << " x " << h << ", top row";
+        EXPECT_EQ(takeConsole(), probeLine(5, 0, blue)) << w << " x " << h << ", top row";
         viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, w - 5, h - 1);
-        EXPECT_TRUE(isProbeLine(takeConsole(), w - 5, h - 1, yellow)) << w << " x " << h << ", bottom row";
+        EXPECT_EQ(takeConsole(), probeLine(w - 5, h - 1, yellow)) << w << " x " << h << ", bottom row";
     }
 }
 
@@ -119,10 +115,10 @@ TEST_F(ViewerTest, ProbeRightAfterAStateChangeReportsTheNewScene) {
     }
     takeConsole();
     viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 675, windowY(viewer, 325));
-    EXPECT_TRUE(isProbeLine(takeConsole(), 675, windowY(viewer, 325), kBlack))
+    EXPECT_EQ(takeConsole(), probeLine(675, windowY(viewer, 325), kBlack))
         << "the polygon has moved away";
     viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 675, windowY(viewer, 425));
-    EXPECT_TRUE(isProbeLine(takeConsole(), 675, windowY(viewer, 425), kRed)) << "and is 100 pixels higher";
+    EXPECT_EQ(takeConsole(), probeLine(675, windowY(viewer, 425), kRed)) << "and is 100 pixels higher";
 }
 
 TEST_F(ViewerTest, ProbeAtRestIgnoresWhatTheBackBufferHeldAfterASwap) {
@@ -136,7 +132,7 @@ TEST_F(ViewerTest, ProbeAtRestIgnoresWhatTheBackBufferHeldAfterASwap) {
     for (const Click& c : clicks) {
         const int y = windowY(viewer, c.glRow);
         viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, c.x, y);
-        EXPECT_TRUE(isProbeLine(takeConsole(), c.x, y, c.colour));
+        EXPECT_EQ(takeConsole(), probeLine(c.x, y, c.colour));
     }
 }
 
@@ -205,6 +201,49 @@ TEST_F(ViewerTest, LeftDragAndOtherButtonsOnlyMoveTheStoredPointer) {
     EXPECT_EQ(viewer.dragging, 0);
     EXPECT_EQ(viewer.viewX, 0.0f);
     EXPECT_EQ(viewer.viewY, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProbeAlphaTest, DrawnPixelsRead255AndTheBackgroundFollowsTheAlphaBits) {
+    // The rig's window has the program's display mode; a second one asks for
+    // alpha, so that both kinds of window are probed.
+    const int rigWindow = glutGetWindow();
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_ALPHA);
+    const int alphaWindow = glutCreateWindow("Tavrin tests, alpha");
+    glutDisplayFunc([] {});
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    std::vector<int> bitsSeen;
+    for (const int window : {rigWindow, alphaWindow}) {
+        glutSetWindow(window);
+        glutReshapeWindow(INITIAL_WIDTH, INITIAL_HEIGHT);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((glutGet(GLUT_WINDOW_WIDTH) != INITIAL_WIDTH || glutGet(GLUT_WINDOW_HEIGHT) != INITIAL_HEIGHT) &&
+               std::chrono::steady_clock::now() < deadline) {
+            glutMainLoopEvent();
+        }
+        glutSwapBuffers();
+        std::ostringstream console;
+        SceneViewer viewer(console);
+        ASSERT_TRUE(viewer.init(INITIAL_WIDTH, INITIAL_HEIGHT));
+        viewer.buildScene();
+        GLint alphaBits = -1;
+        glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+        bitsSeen.push_back(alphaBits);
+        console.str("");
+        viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 675, 274);
+        viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 20, 20);
+        const std::string background = alphaBits > 0 ? "0" : "255";
+        EXPECT_EQ(console.str(), " mousePos = ( 675, 274 )  color = ( 255, 0, 0, 255 )\n"
+                                 " mousePos = ( 20, 20 )  color = ( 0, 0, 0, " + background + " )\n")
+            << "window with " << alphaBits << " alpha bits";
+    }
+    glutDestroyWindow(alphaWindow);
+    glutSetWindow(rigWindow);
+    EXPECT_NE(bitsSeen[0] > 0, bitsSeen[1] > 0)
+        << "both windows have " << bitsSeen[0] << " and " << bitsSeen[1] << " alpha bits: only one kind was probed";
 }
 
 }  // namespace

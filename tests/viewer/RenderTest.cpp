@@ -274,6 +274,8 @@ struct Size {
     int height;
 };
 
+void PrintTo(const Size& s, std::ostream* out) { *out << s.width << " x " << s.height; }
+
 class ExactPixelTest : public ViewerTest, public ::testing::WithParamInterface<Size> {
 protected:
     void SetUp() override {

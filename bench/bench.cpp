@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <iostream>
@@ -87,14 +89,46 @@ long statusField(pid_t pid, const std::string& name) {
     return -1;
 }
 
+// A function's object as callgrind names it, "[/abs/path/lib.so.1]", made
+// readable on any machine: relative to the build directory for our own
+// programs, the file name alone for the system's libraries.
+std::string shortObject(const std::string& entry, const std::string& buildDir) {
+    const auto open = entry.rfind(" [");
+    if (open == std::string::npos || entry.back() != ']') {
+        return entry;
+    }
+    const std::string path = entry.substr(open + 2, entry.size() - open - 3);
+    std::string shown = std::filesystem::path(path).filename().string();
+    if (path.rfind(buildDir + "/", 0) == 0) {
+        shown = path.substr(buildDir.size() + 1);
+    }
+    return entry.substr(0, open) + " [" + shown + "]";
+}
+
 class Bench {
 public:
     Bench(Settings s, Program floor, Program required, Program tavrin, std::string swapcount)
         : settings(s),
           programs{std::move(floor), std::move(required), std::move(tavrin)},
-          preload(std::move(swapcount)) {}
+          preload(std::move(swapcount)),
+          buildDir(std::filesystem::canonical(programs[kTavrin].path).parent_path().string()) {
+        // Scratch files of this run only: others may share the temporary
+        // directory, and may be running the benchmark too.
+        std::string dir = (std::filesystem::temp_directory_path() / "tavrin-bench.XXXXXX").string();
+        if (mkdtemp(dir.data()) != nullptr) {
+            scratch = dir;
+        }
+    }
+    ~Bench() {
+        if (!scratch.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch, ignored);
+        }
+    }
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
 
-    bool ready() const { return server.running() && x.connected(); }
+    bool ready() const { return server.running() && x.connected() && !scratch.empty(); }
     void run();
 
 private:
@@ -141,7 +175,7 @@ private:
 
     void startupAndFrames(int which, Stats& startup, Stats& fps, Stats& peak) {
         const Program& p = programs[which];
-        const std::string stats = "/tmp/tavrin-bench-" + std::to_string(getpid()) + ".stats";
+        const std::string stats = scratch + "/frames.stats";
         Running r = launch(p, {"LD_PRELOAD=" + preload, "TAVRIN_BENCH_STATS=" + stats});
         if (!firstFrame(p, r)) {
             std::cerr << p.name << ": no first frame\n";
@@ -169,8 +203,7 @@ private:
         Profile functions[2];
         const int frames[2] = {settings.callgrindShort, settings.callgrindLong};
         for (int i = 0; i < 2; ++i) {
-            const std::string out =
-                "/tmp/tavrin-bench-" + std::to_string(getpid()) + "-" + std::to_string(i) + ".cg";
+            const std::string out = scratch + "/callgrind-" + std::to_string(i) + ".out";
             Running r = launch(p,
                                {"LD_PRELOAD=" + preload, "TAVRIN_BENCH_FRAMES=" + std::to_string(frames[i]),
                                 "LP_NUM_THREADS=0"},
@@ -202,7 +235,7 @@ private:
     }
 
     // Self cost of every function in a callgrind profile.
-    static Profile annotate(const std::string& file) {
+    Profile annotate(const std::string& file) const {
         Profile profile;
         ChildProcess tool({"/usr/bin/callgrind_annotate", "--auto=no", "--threshold=100", file});
         while (auto l = tool.readLine(60s)) {
@@ -217,7 +250,7 @@ private:
                 }
             }
             if (!digits.empty()) {
-                profile[l->substr(percent + 4)] += std::stod(digits);
+                profile[shortObject(l->substr(percent + 4), buildDir)] += std::stod(digits);
             }
         }
         tool.wait(60s);
@@ -294,6 +327,8 @@ private:
     static constexpr int kTavrin = 2;
     Program programs[kPrograms];  // floor, required, Tavrin: the order of every alternation
     std::string preload;
+    std::string buildDir;
+    std::string scratch;
     XvfbServer server;
     XSession x{server.running() ? server.display().c_str() : ":nonexistent"};
 };
@@ -393,7 +428,7 @@ int main(int argc, char** argv) {
     Bench bench(settings, {"floor", argv[2], {64, 64, 64}}, {"required", argv[3], {255, 0, 0}},
                 {"Tavrin", argv[1], {255, 0, 0}}, argv[4]);
     if (!bench.ready()) {
-        std::fprintf(stderr, "tavrin-bench: could not start a virtual display\n");
+        std::fprintf(stderr, "tavrin-bench: could not start a virtual display or make a scratch directory\n");
         return 1;
     }
     bench.run();

@@ -48,6 +48,8 @@ if [ ! -s "$cache" ]; then
 fi
 
 work=$(mktemp -d "$top/build/roots/$suite.XXXXXX")
+# The root's own users (apt's, the test users) must reach into it.
+chmod 755 "$work"
 root="$work/root"
 cleanup() {
     # Never delete through a live mount: the namespace's mounts are gone once

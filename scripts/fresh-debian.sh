@@ -35,9 +35,13 @@ cache="$top/build/roots/$suite.tar"
 if [ ! -s "$cache" ]; then
     mkdir -p "$top/build/roots"
     staging=$(mktemp -d "$top/build/roots/.debootstrap-$suite.XXXXXX")
-    trap 'rm -rf --one-file-system "$staging"' EXIT
+    chmod 755 "$staging"
+    trap 'rm -rf --one-file-system "$staging" "$staging.log"' EXIT
     echo "Making a minimal Debian $suite root (debootstrap, $mirror)"
-    debootstrap --variant=minbase "$suite" "$staging" "$mirror" >"$staging.log" 2>&1 || {
+    # In a mount namespace of its own: the /proc and /sys that debootstrap
+    # mounts in the new root go away with it, even if it fails half way.
+    unshare --mount --propagation private \
+        debootstrap --variant=minbase "$suite" "$staging" "$mirror" >"$staging.log" 2>&1 || {
         tail -20 "$staging.log" >&2
         exit 1
     }
@@ -64,6 +68,7 @@ trap cleanup EXIT
 
 mkdir "$root"
 tar -C "$root" -xf "$cache"
+chmod 755 "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$root/src"
 git clone -q "$top" "$root/src/tavrin"

@@ -4,7 +4,6 @@
 
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "tests/support/ScreenModel.h"
 #include "tools/Image.h"
@@ -37,11 +36,6 @@ Rgb readPixel(int x, int row);
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kGreen{0, 255, 0};
 constexpr Rgb kBlack{0, 0, 0};
-
-struct Pixel {
-    int x;
-    int row;
-};
 
 // The viewer's state as the screen model reads it.
 screen::State stateOf(const SceneViewer& viewer);

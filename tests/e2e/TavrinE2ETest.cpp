@@ -26,7 +26,8 @@ protected:
         EXPECT_EQ(rest.back(), "Exit") << "Exit must be the last line";
         const auto status = tavrin.child->wait(30s);
         ASSERT_TRUE(status.has_value()) << "still running after q";
-        EXPECT_TRUE(status->exited && status->code == 0) << toString(*status);
+        EXPECT_TRUE(status->exited && status->code == 0)
+            << toString(*status) << "; stderr: " << tavrin.child->errors();
     }
 
     TavrinProcess tavrin;

@@ -11,6 +11,7 @@ if [ $# -lt 2 ]; then
     echo "usage: $0 USER[,USER...] COMMAND [ARG...]" >&2
     exit 2
 fi
+bash scripts/deps.sh --only git
 IFS=, read -r -a users <<<"$1"
 shift
 top=$PWD

@@ -21,8 +21,9 @@ for u in "${users[@]}"; do
     id "$u" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$u"
     home=$(getent passwd "$u" | cut -d: -f6)
     rm -rf "$home/tavrin"
-    # The tree belongs to root; a clone by another user must be allowed to read it.
-    runuser -u "$u" -- git -c safe.directory="*" clone -q "$top" "$home/tavrin"
+    # Cloned here and handed over: git will not serve another user's tree.
+    git clone -q "$top" "$home/tavrin"
+    chown -R "$u:" "$home/tavrin"
     (
         cd "$home/tavrin"
         runuser -u "$u" -- "$@" >"$home/run.log" 2>&1

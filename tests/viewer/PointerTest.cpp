@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -218,13 +217,9 @@ TEST(ProbeAlphaTest, DrawnPixelsRead255AndTheBackgroundFollowsTheAlphaBits) {
     std::vector<int> bitsSeen;
     for (const int window : {rigWindow, alphaWindow}) {
         glutSetWindow(window);
-        glutReshapeWindow(INITIAL_WIDTH, INITIAL_HEIGHT);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while ((glutGet(GLUT_WINDOW_WIDTH) != INITIAL_WIDTH || glutGet(GLUT_WINDOW_HEIGHT) != INITIAL_HEIGHT) &&
-               std::chrono::steady_clock::now() < deadline) {
-            glutMainLoopEvent();
-        }
-        glutSwapBuffers();
+        rig::resizeWindow(INITIAL_WIDTH, INITIAL_HEIGHT);
+        // Events for the other window, taken while waiting, make it current.
+        glutSetWindow(window);
         std::ostringstream console;
         SceneViewer viewer(console);
         ASSERT_TRUE(viewer.init(INITIAL_WIDTH, INITIAL_HEIGHT));

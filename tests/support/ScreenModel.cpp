@@ -132,9 +132,9 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
     for (std::size_t i = 0; i < outline.size(); ++i) {
         winding += cross(outline[i], outline[(i + 1) % outline.size()]);
     }
-    std::vector<std::array<Vec, 3>> notches;
+    std::vector<std::vector<Vec>> notches;
     for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
-        const std::array<Vec, 3> t{outline[0], outline[i], outline[i + 1]};
+        const std::vector<Vec> t{outline[0], outline[i], outline[i + 1]};
         if (cross(t[1] - t[0], t[2] - t[0]) * winding < 0) {
             notches.push_back(t);
         }
@@ -144,6 +144,14 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
         Vec a;
         Vec b;
         bool xMajor;
+        // Along the major axis: the segment's extent, and where on the minor
+        // axis the line passes a given major coordinate.
+        double along0() const { return xMajor ? a.x : a.y; }
+        double along1() const { return xMajor ? b.x : b.y; }
+        double minorAt(double at) const {
+            const double t = (at - along0()) / (along1() - along0());
+            return xMajor ? a.y + t * (b.y - a.y) : a.x + t * (b.x - a.x);
+        }
     };
     std::vector<Segment> lines;
     Box linesBox;
@@ -157,15 +165,11 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
     // How far across a line, along its minor axis, a pixel centre lies; a
     // line lights one of the pixels within one pixel of it, none further.
     const auto across = [](const Segment& l, Vec p) -> double {
-        const double along0 = l.xMajor ? l.a.x : l.a.y;
-        const double along1 = l.xMajor ? l.b.x : l.b.y;
         const double at = l.xMajor ? p.x : p.y;
-        if (at < std::min(along0, along1) - 1.0 || at > std::max(along0, along1) + 1.0) {
+        if (at < std::min(l.along0(), l.along1()) - 1.0 || at > std::max(l.along0(), l.along1()) + 1.0) {
             return HUGE_VAL;
         }
-        const double t = (at - along0) / (along1 - along0);
-        const double minor = l.xMajor ? l.a.y + t * (l.b.y - l.a.y) : l.a.x + t * (l.b.x - l.a.x);
-        return std::abs(minor - (l.xMajor ? p.y : p.x));
+        return std::abs(l.minorAt(at) - (l.xMajor ? p.y : p.x));
     };
 
     for (int row = 0; row < s.height; ++row) {
@@ -176,7 +180,7 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
                 bool unsure = distanceToOutline(p, outline) < kEdgeBand;
                 for (const auto& n : notches) {
                     unsure = unsure || insideTriangle(p, n[0], n[1], n[2]) ||
-                             distanceToOutline(p, {n[0], n[1], n[2]}) < kEdgeBand;
+                             distanceToOutline(p, n) < kEdgeBand;
                 }
                 if (unsure) {
                     allowed |= kRed;
@@ -199,17 +203,14 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
     // One step per pixel along each line, clear of its ends and corners:
     // the pixels it may light there, all inside the window.
     for (const Segment& l : lines) {
-        const double along0 = l.xMajor ? l.a.x : l.a.y;
-        const double along1 = l.xMajor ? l.b.x : l.b.y;
         const int limit = l.xMajor ? s.width : s.height;
         const int across0 = l.xMajor ? s.height : s.width;
         for (int m = 0; m < limit; ++m) {
             const double at = m + 0.5;
-            if (at < std::min(along0, along1) + 1.5 || at > std::max(along0, along1) - 1.5) {
+            if (at < std::min(l.along0(), l.along1()) + 1.5 || at > std::max(l.along0(), l.along1()) - 1.5) {
                 continue;
             }
-            const double t = (at - along0) / (along1 - along0);
-            const double minor = l.xMajor ? l.a.y + t * (l.b.y - l.a.y) : l.a.x + t * (l.b.x - l.a.x);
+            const double minor = l.minorAt(at);
             if (minor < 1.5 || minor > across0 - 1.5) {
                 continue;
             }

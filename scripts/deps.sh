@@ -19,7 +19,7 @@ glut=libglut-dev
 packages=(
     cmake g++ make
     "$glut" libglu1-mesa-dev libgl1-mesa-dri         # the toolkit, GLU and Mesa's software rasteriser
-    libx11-dev libxtst-dev zlib1g-dev                # driving and capturing windows from outside
+    libx11-dev libxtst-dev libpng-dev                # driving and capturing windows from outside
     libgtest-dev valgrind                            # the tests and the memcheck session
     xvfb xauth                                       # a virtual display where there is none
 )
@@ -50,11 +50,26 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
+    # Without a way to become root, say what root must do and change nothing.
+    why=""
+    if ! command -v sudo >/dev/null 2>&1; then
+        why="there is no sudo"
+    elif ! sudo -n true 2>/dev/null && [ ! -t 0 ]; then
+        why="sudo needs a password and there is no terminal to ask on"
+    fi
+    if [ -n "$why" ]; then
+        {
+            echo "Missing packages: ${missing[*]}"
+            echo "This user cannot install them: $why. As root, run:"
+            echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+        } >&2
+        exit 1
+    fi
     sudo=(sudo)
 fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

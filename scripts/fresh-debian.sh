@@ -6,6 +6,8 @@
 # SUITE is a Debian release name (bookworm, trixie). The command runs in
 # /src/tavrin; each --with FILE is copied into /src first. The pristine root
 # is kept as a tarball under build/roots so later runs skip the download.
+# The archive is the one this machine's apt uses (TAVRIN_DEBIAN_MIRROR
+# overrides it).
 # Mounts live in a private mount namespace, so they end with the command;
 # the root is removed on any exit, and only once nothing is mounted in it.
 set -euo pipefail
@@ -27,7 +29,12 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "$0: making and entering a Debian root needs root" >&2
     exit 2
 fi
-mirror="${TAVRIN_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+mirror="${TAVRIN_DEBIAN_MIRROR:-$(bash scripts/apt-mirror.sh)}" || true
+if [ -z "$mirror" ]; then
+    echo "$0: no Debian archive in this machine's apt sources; set TAVRIN_DEBIAN_MIRROR to one" >&2
+    echo "    (the URL a sources.list 'deb' line would name, e.g. TAVRIN_DEBIAN_MIRROR=http://HOST/debian)" >&2
+    exit 2
+fi
 
 bash scripts/deps.sh --only debootstrap git
 

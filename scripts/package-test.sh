@@ -28,8 +28,11 @@ bash scripts/fresh-debian.sh --with "$deb" --with build/default/tests/tavrin_ins
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends /src/tavrin_*.deb >/dev/null
     echo "Installed: $(dpkg-query -W tavrin) at $(command -v tavrin)"
-    # What the check itself needs: a virtual display and X client libraries.
-    apt-get install -y -qq --no-install-recommends xvfb xauth libx11-6 libxtst6 zlib1g man-db >/dev/null
+    # What the check itself needs: a virtual display, X client libraries and
+    # libpng, whose package was renamed after Debian 12.
+    png=libpng16-16t64
+    apt-cache show "$png" >/dev/null 2>&1 || png=libpng16-16
+    apt-get install -y -qq --no-install-recommends xvfb xauth libx11-6 libxtst6 "$png" man-db >/dev/null
     /src/tavrin_installed_tests
     man -P cat tavrin | grep -q "tavrin" && echo "man tavrin: $(man -w tavrin)"
 '

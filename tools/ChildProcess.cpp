@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -60,6 +62,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
         execve(args[0], args.data(), envp.data());
+        // Say why on the child's stderr, or the caller only sees silence.
+        const char* reason = strerror(errno);
+        const char* parts[] = {"cannot run ", args[0], ": ", reason, "\n"};
+        for (const char* part : parts) {
+            if (write(STDERR_FILENO, part, strlen(part)) < 0) {
+                break;
+            }
+        }
         _exit(127);
     }
     close(outPipe[1]);

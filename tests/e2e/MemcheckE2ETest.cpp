@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -87,6 +89,9 @@ TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
     // temporary directory.
     std::string dir = ::testing::TempDir() + "tavrin-memcheck.XXXXXX";
     ASSERT_NE(mkdtemp(dir.data()), nullptr) << "cannot make a directory from " << dir;
+    // Gone on every way out, a failed assertion included.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> removeDir(
+        &dir, [](const std::string* d) { std::filesystem::remove_all(*d); });
     const std::string log = dir + "/memcheck.log";
     TavrinProcess tavrin({VALGRIND, "--tool=memcheck", "--leak-check=full", "--num-callers=30",
                           "--keep-debuginfo=yes", "--log-file=" + log});
@@ -144,8 +149,6 @@ TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
         }
     }
     EXPECT_EQ(ours, 0);
-    std::remove(log.c_str());
-    rmdir(dir.c_str());
 }
 
 // The attribution rule on small reports, ours and the driver's.

@@ -25,8 +25,10 @@ TavrinProcess::TavrinProcess(std::vector<std::string> wrapperArgs)
     for (int i = 0; i < 2; ++i) {
         auto l = child->readLine(std::chrono::seconds(120));
         if (!l) {
-            return ::testing::AssertionFailure()
-                   << "start-up line " << i + 1 << " never came; stderr: " << child->errors();
+            const auto ended = child->wait(std::chrono::milliseconds(0));
+            return ::testing::AssertionFailure() << "start-up line " << i + 1 << " never came"
+                                                 << (ended ? "; it ended with " + toString(*ended) : "")
+                                                 << "; stderr: " << child->errors();
         }
         startupLines.push_back(*l);
     }

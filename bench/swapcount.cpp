@@ -1,7 +1,8 @@
 // Preloaded into a benchmarked program: counts its buffer swaps. With
 // TAVRIN_BENCH_FRAMES=N the program exits normally after N frames; at exit
 // the count and the time between the first and the last swap go to the file
-// named by TAVRIN_BENCH_STATS.
+// named by TAVRIN_BENCH_STATS, followed by every frame time in milliseconds,
+// one a line.
 
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -16,6 +17,10 @@ long frames = 0;
 long limit = -1;
 double firstSwap = 0;
 double lastSwap = 0;
+// Fixed storage: the swap path must not allocate. Frames past it are
+// counted but not kept.
+constexpr long kKept = 1 << 17;
+double swapTimes[kKept];
 
 double now() {
     timespec t{};
@@ -36,6 +41,9 @@ __attribute__((destructor)) void report() {
     }
     if (FILE* out = std::fopen(path, "w")) {
         std::fprintf(out, "%ld %.9f\n", frames, lastSwap - firstSwap);
+        for (long i = 1; i < frames && i < kKept; ++i) {
+            std::fprintf(out, "%.6f\n", (swapTimes[i] - swapTimes[i - 1]) * 1000.0);
+        }
         std::fclose(out);
     }
 }
@@ -47,6 +55,9 @@ extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     static const auto real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
     real(display, drawable);
     lastSwap = now();
+    if (frames < kKept) {
+        swapTimes[frames] = lastSwap;
+    }
     if (frames++ == 0) {
         firstSwap = lastSwap;
     }

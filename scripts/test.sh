@@ -15,4 +15,9 @@ else
 fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
-bash scripts/with-xvfb.sh ctest --preset "$preset" -j "$(nproc)"
+# A failed run names its full log, which the next run of this preset replaces.
+log="build/$preset/Testing/Temporary/LastTest.log"
+if ! bash scripts/with-xvfb.sh ctest --preset "$preset" -j "$(nproc)"; then
+    echo "test.sh: tests failed; the whole test log is $PWD/$log" >&2
+    exit 1
+fi

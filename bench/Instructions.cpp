@@ -1,0 +1,90 @@
+#include "bench/Instructions.h"
+
+#include <signal.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Self cost of every function in a callgrind profile.
+Profile annotate(const std::string& file, const std::string& buildDir) {
+    Profile profile;
+    ChildProcess tool({"/usr/bin/callgrind_annotate", "--auto=no", "--threshold=100", file});
+    while (auto l = tool.readLine(60s)) {
+        const auto percent = l->find("%)  ");
+        if (percent == std::string::npos || l->find("PROGRAM TOTALS") != std::string::npos) {
+            continue;
+        }
+        std::string digits;
+        for (char c : l->substr(0, l->find('('))) {
+            if (c >= '0' && c <= '9') {
+                digits += c;
+            }
+        }
+        if (!digits.empty()) {
+            profile[shortObject(l->substr(percent + 4), buildDir)] += std::stod(digits);
+        }
+    }
+    tool.wait(60s);
+    return profile;
+}
+
+}  // namespace
+
+std::string shortObject(const std::string& entry, const std::string& buildDir) {
+    const auto open = entry.rfind(" [");
+    if (open == std::string::npos || entry.back() != ']') {
+        return entry;
+    }
+    const std::string path = entry.substr(open + 2, entry.size() - open - 3);
+    std::string shown = std::filesystem::path(path).filename().string();
+    if (path.rfind(buildDir + "/", 0) == 0) {
+        shown = path.substr(buildDir.size() + 1);
+    }
+    return entry.substr(0, open) + " [" + shown + "]";
+}
+
+double instructionsPerFrame(BenchRig& rig, const Program& p, int shortFrames, int longFrames, Profile* perFrame) {
+    double totals[2] = {0, 0};
+    Profile functions[2];
+    const int frames[2] = {shortFrames, longFrames};
+    for (int i = 0; i < 2; ++i) {
+        const std::string out = rig.scratchDir() + "/callgrind-" + std::to_string(i) + ".out";
+        Running r = rig.launch(p,
+                               {"LD_PRELOAD=" + rig.swapcount(), "TAVRIN_BENCH_FRAMES=" + std::to_string(frames[i]),
+                                "LP_NUM_THREADS=0"},
+                               {"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + out});
+        if (!r.child->wait(600s)) {
+            std::cerr << p.name << ": callgrind run did not end\n";
+            r.child->kill(SIGKILL);
+            return 0;
+        }
+        std::ifstream in(out);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("summary:", 0) == 0) {
+                totals[i] = std::stod(line.substr(8));
+            }
+        }
+        if (perFrame != nullptr) {
+            functions[i] = annotate(out, rig.buildDir());
+        }
+        std::remove(out.c_str());
+        if (totals[i] <= 0) {
+            std::cerr << p.name << ": callgrind wrote no total\n";
+            return 0;
+        }
+    }
+    const double span = static_cast<double>(frames[1] - frames[0]);
+    if (perFrame != nullptr) {
+        for (const auto& [name, cost] : functions[1]) {
+            (*perFrame)[name] = (cost - functions[0][name]) / span;
+        }
+    }
+    return (totals[1] - totals[0]) / span;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "bench/BenchRig.h"
+
+// Function name → instructions (per frame, once differenced).
+using Profile = std::map<std::string, double>;
+
+// Instructions per frame under callgrind: the difference between a run of
+// `longFrames` and one of `shortFrames`, so start-up and exit cancel out.
+// With `perFrame`, the same difference for every function. 0 if a run failed.
+double instructionsPerFrame(BenchRig& rig, const Program& p, int shortFrames, int longFrames, Profile* perFrame);
+
+// A function's object as callgrind names it, "[/abs/path/lib.so.1]", made
+// readable on any machine: relative to `buildDir` for our own programs, the
+// file name alone for the system's libraries.
+std::string shortObject(const std::string& entry, const std::string& buildDir);

@@ -115,12 +115,24 @@ Image XSession::capture(Window window) {
     image.width = width;
     image.height = height;
     image.pixels.resize(static_cast<std::size_t>(width) * height);
+    // The usual 24-bit visual, read straight from the image: a pixel at a
+    // time through XGetPixel is most of a full-screen comparison's cost.
+    const bool direct = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst && shot->red_mask == 0xff0000 &&
+                        shot->green_mask == 0xff00 && shot->blue_mask == 0xff;
     for (int y = 0; y < height; ++y) {
+        Rgb* out = &image.pixels[static_cast<std::size_t>(y) * width];
+        if (direct) {
+            const auto* row = reinterpret_cast<const unsigned char*>(shot->data) +
+                              static_cast<std::size_t>(y) * static_cast<std::size_t>(shot->bytes_per_line);
+            for (int x = 0; x < width; ++x) {
+                out[x] = {row[4 * x + 2], row[4 * x + 1], row[4 * x]};
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(shot, x, y);
-            image.pixels[static_cast<std::size_t>(y) * width + x] = {channel(pixel, shot->red_mask),
-                                                                     channel(pixel, shot->green_mask),
-                                                                     channel(pixel, shot->blue_mask)};
+            out[x] = {channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
+                      channel(pixel, shot->blue_mask)};
         }
     }
     XDestroyImage(shot);

@@ -8,7 +8,17 @@
 #include <bit>
 #include <thread>
 
-XSession::XSession(const char* displayName) : display(XOpenDisplay(displayName)) {}
+namespace {
+
+// Windows of other programs come and go while we look at them: a request
+// about one that has just gone fails, and must not end the process.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+XSession::XSession(const char* displayName) : display(XOpenDisplay(displayName)) {
+    XSetErrorHandler(ignoreErrors);
+}
 
 XSession::~XSession() {
     if (display != nullptr) {
@@ -155,6 +165,45 @@ Rgb XSession::screenPixel(Window window, int x, int y) {
     const Rgb c{channel(shot->red_mask), channel(shot->green_mask), channel(shot->blue_mask)};
     XDestroyImage(shot);
     return c;
+}
+
+bool XSession::selectionOwned(const char* selection) {
+    return XGetSelectionOwner(display, XInternAtom(display, selection, False)) != None;
+}
+
+bool XSession::managed(Window window) {
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool got = XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count,
+                                        &after, &data) == Success &&
+                     type == wmState && count > 0;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return got;
+}
+
+bool XSession::rootPosition(Window window, int& x, int& y) {
+    Window child = 0;
+    return XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+}
+
+bool XSession::pointerInside(Window window) {
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    int width = 0;
+    int height = 0;
+    return XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask) != 0 &&
+           clientSize(window, width, height) && x >= 0 && y >= 0 && x < width && y < height;
 }
 
 void XSession::resize(Window window, int width, int height) {

@@ -34,6 +34,16 @@ public:
     // Alpha bits of the GL visual a window was made with; -1 if unknown.
     int glAlphaBits(Window window);
 
+    // Whether someone owns the selection, e.g. "WM_S0" (a window manager)
+    // or "_NET_WM_CM_S0" (a compositor) on screen 0.
+    bool selectionOwned(const char* selection);
+    // Whether a window manager has taken the window on (it set WM_STATE).
+    bool managed(Window window);
+    // The window's top-left on the screen, in root coordinates.
+    bool rootPosition(Window window, int& x, int& y);
+    // Whether the pointer is over the window's client area.
+    bool pointerInside(Window window);
+
     void resize(Window window, int width, int height);
     void move(Window window, int x, int y);
     // The WM_DELETE_WINDOW request a window manager sends on close.

@@ -20,7 +20,7 @@ TEST(InstalledE2E, StartsDrawsTheSceneAndQuitsWithStatusZero) {
     tavrin.tap(XK_q);
     const auto rest = tavrin.linesUntilEnd();
     EXPECT_EQ(rest, (std::vector<std::string>{"KEY q down", "Exit"}));
-    const auto status = tavrin.child->wait(30s);
+    const auto status = tavrin.wait(30s);
     ASSERT_TRUE(status.has_value()) << "still running after q";
     EXPECT_TRUE(status->exited && status->code == 0) << toString(*status);
 }

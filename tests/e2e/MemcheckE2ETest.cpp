@@ -133,7 +133,7 @@ TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
     const auto rest = tavrin.linesUntilEnd(120s);
     ASSERT_FALSE(rest.empty());
     EXPECT_EQ(rest.back(), "Exit");
-    const auto status = tavrin.child->wait(120s);
+    const auto status = tavrin.wait(120s);
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(status->exited && status->code == 0) << toString(*status);
 

@@ -24,7 +24,7 @@ protected:
         ASSERT_GE(rest.size(), 2u);
         EXPECT_EQ(rest[rest.size() - 2], "KEY q down");
         EXPECT_EQ(rest.back(), "Exit") << "Exit must be the last line";
-        const auto status = tavrin.child->wait(30s);
+        const auto status = tavrin.wait(30s);
         ASSERT_TRUE(status.has_value()) << "still running after q";
         EXPECT_TRUE(status->exited && status->code == 0)
             << toString(*status) << "; stderr: " << tavrin.child->errors();
@@ -65,7 +65,7 @@ TEST_F(TavrinE2E, ResizedFromOutsideItRedrawsCentredWithoutInput) {
 
 TEST_F(TavrinE2E, CloseRequestFromTheWindowManagerExitsZero) {
     tavrin.x.requestClose(tavrin.window);
-    const auto status = tavrin.child->wait(30s);
+    const auto status = tavrin.wait(30s);
     ASSERT_TRUE(status.has_value()) << "still running after WM_DELETE_WINDOW";
     EXPECT_TRUE(status->exited && status->code == 0)
         << toString(*status) << "; stderr: " << tavrin.child->errors();
@@ -180,7 +180,9 @@ TEST_F(TavrinE2E, LeftClicksReportTheExactBytesOnScreen) {
 TEST_F(TavrinE2E, ClicksOutsideTheWindowDuringADragReportZeroBytes) {
     ASSERT_TRUE(tavrin.showsScene());
     // The right button's grab sends the left press to the window even with
-    // the pointer past its edge, where the framebuffer has no pixel.
+    // the pointer past its edge, where the framebuffer has no pixel; on the
+    // screen, though, or the server keeps the pointer at its edge.
+    ASSERT_TRUE(tavrin.makeRoom(1500, 900));
     tavrin.x.pointerTo(tavrin.window, 1200, 300);
     tavrin.x.button(3, true);
     tavrin.x.pointerTo(tavrin.window, 1500, 300);

@@ -1,29 +1,74 @@
 #include "tests/e2e/TavrinProcess.h"
 
 #include <X11/keysym.h>
+#include <signal.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
+namespace e2e {
+
+std::chrono::milliseconds scaled(std::chrono::milliseconds bound) {
+    static const double factor = [] {
+        const char* text = std::getenv("TAVRIN_E2E_TIME_SCALE");
+        const double f = text != nullptr ? std::atof(text) : 1.0;
+        return f > 0 ? f : 1.0;
+    }();
+    return std::chrono::milliseconds(static_cast<long long>(static_cast<double>(bound.count()) * factor));
+}
+
+}  // namespace e2e
+
+namespace {
+
+std::string fromEnvironment(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+std::unique_ptr<XvfbServer> privateServer() {
+    if (std::getenv("TAVRIN_E2E_DISPLAY") != nullptr && *std::getenv("TAVRIN_E2E_DISPLAY") != '\0') {
+        return nullptr;
+    }
+    return std::make_unique<XvfbServer>();
+}
+
+}  // namespace
+
 TavrinProcess::TavrinProcess(std::vector<std::string> wrapperArgs)
-    : xs(std::make_unique<XSession>(server.running() ? server.display().c_str() : "")),
+    : server(privateServer()),
+      display(server ? server->display() : fromEnvironment("TAVRIN_E2E_DISPLAY", "")),
+      xs(std::make_unique<XSession>(display.c_str())),
       x(*xs),
       wrapper(std::move(wrapperArgs)) {}
 
 ::testing::AssertionResult TavrinProcess::start() {
-    if (!server.running()) {
-        return ::testing::AssertionFailure() << "no virtual display: " << server.failure();
+    using std::chrono::seconds;
+    if (server && !server->running()) {
+        return ::testing::AssertionFailure() << "no virtual display: " << server->failure();
     }
     if (!x.connected()) {
-        return ::testing::AssertionFailure() << "cannot open the X display " << server.display();
+        return ::testing::AssertionFailure() << "cannot open the X display " << display;
     }
-    std::vector<std::string> argv = wrapper;
-    argv.emplace_back(TAVRIN_BINARY);
-    child = std::make_unique<ChildProcess>(argv, std::vector<std::string>{"DISPLAY=" + server.display()});
+    // Another Tavrin on a shared desktop would be taken for this one; the
+    // previous test's may still be on its way out.
+    if (!windowGone(e2e::scaled(seconds(30)))) {
+        return ::testing::AssertionFailure() << "a window titled Tavrin is already on " << display;
+    }
+    std::vector<std::string> argv;
+    std::istringstream emulator(fromEnvironment("TAVRIN_EMULATOR", ""));
+    for (std::string word; emulator >> word;) {
+        argv.push_back(word);
+    }
+    argv.insert(argv.end(), wrapper.begin(), wrapper.end());
+    argv.push_back(fromEnvironment("TAVRIN_E2E_BINARY", TAVRIN_BINARY));
+    child = std::make_unique<ChildProcess>(argv, std::vector<std::string>{"DISPLAY=" + display});
     if (!child->started()) {
-        return ::testing::AssertionFailure() << "could not start " << TAVRIN_BINARY;
+        return ::testing::AssertionFailure() << "could not start " << argv.front();
     }
     for (int i = 0; i < 2; ++i) {
-        auto l = child->readLine(std::chrono::seconds(120));
+        auto l = child->readLine(e2e::scaled(seconds(120)));
         if (!l) {
             const auto ended = child->wait(std::chrono::milliseconds(0));
             return ::testing::AssertionFailure() << "start-up line " << i + 1 << " never came"
@@ -32,15 +77,96 @@ TavrinProcess::TavrinProcess(std::vector<std::string> wrapperArgs)
         }
         startupLines.push_back(*l);
     }
-    window = x.findWindow("Tavrin", std::chrono::seconds(60));
+    window = x.findWindow("Tavrin", e2e::scaled(seconds(60)));
     if (window == 0) {
         return ::testing::AssertionFailure() << "no window titled Tavrin";
     }
-    // Without a window manager the toolkit's default position leaves the
-    // window a pixel off screen, where the server has no pixels to show;
-    // place it as a window manager would.
-    x.move(window, 0, 0);
+    managedDesktop = x.selectionOwned("WM_S0");
+    if (managedDesktop) {
+        // The window manager frames and places it; take it where it settles.
+        const auto deadline = std::chrono::steady_clock::now() + e2e::scaled(seconds(30));
+        while (!x.managed(window) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!x.managed(window)) {
+            return ::testing::AssertionFailure() << "the window manager never took the window on";
+        }
+    } else {
+        // Without a window manager the toolkit's default position leaves the
+        // window a pixel off screen, where the server has no pixels to show;
+        // place it as a window manager would.
+        x.move(window, 0, 0);
+    }
+    // As a user would: the pointer over the window and one click in it, with
+    // the middle button, which Tavrin reports nothing for.
+    click(2, 20, 20);
     return ::testing::AssertionSuccess();
+}
+
+TavrinProcess::~TavrinProcess() {
+    // On a shared desktop the next test must not find this window.
+    if (!server && child && x.connected()) {
+        child->kill(SIGKILL);
+        child->wait(e2e::scaled(std::chrono::seconds(30)));
+        windowGone(e2e::scaled(std::chrono::seconds(30)));
+    }
+}
+
+bool TavrinProcess::windowGone(std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (x.findWindow("Tavrin", std::chrono::milliseconds(0)) != 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+::testing::AssertionResult TavrinProcess::resize(int width, int height) {
+    x.resize(window, width, height);
+    const auto deadline = std::chrono::steady_clock::now() + e2e::scaled(std::chrono::seconds(30));
+    int w = 0;
+    int h = 0;
+    while (x.clientSize(window, w, h) && (w != width || h != height) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (w == width && h == height) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "asked for " << width << " x " << height << ", the window stayed " << w
+                                         << " x " << h;
+}
+
+::testing::AssertionResult TavrinProcess::makeRoom(int px, int py) {
+    int screenW = 0;
+    int screenH = 0;
+    x.screenSize(screenW, screenH);
+    const auto fits = [&] {
+        int rx = 0;
+        int ry = 0;
+        return x.rootPosition(window, rx, ry) && rx + px >= 0 && ry + py >= 0 && rx + px < screenW &&
+               ry + py < screenH;
+    };
+    if (fits()) {
+        return ::testing::AssertionSuccess();
+    }
+    x.move(window, 0, 0);
+    const auto deadline = std::chrono::steady_clock::now() + e2e::scaled(std::chrono::seconds(30));
+    while (!fits() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (fits()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "window pixel (" << px << ", " << py << ") is not on the " << screenW
+                                         << " x " << screenH << " screen, even with the window at the top left";
+}
+
+void TavrinProcess::killServer() {
+    if (server) {
+        server->kill();
+    }
 }
 
 ::testing::AssertionResult TavrinProcess::showsScene(screen::State scene, std::chrono::milliseconds bound) {
@@ -58,7 +184,7 @@ TavrinProcess::TavrinProcess(std::vector<std::string> wrapperArgs)
 
 std::vector<std::string> TavrinProcess::linesUntilEnd(std::chrono::milliseconds bound) {
     std::vector<std::string> lines;
-    const auto deadline = std::chrono::steady_clock::now() + bound;
+    const auto deadline = std::chrono::steady_clock::now() + e2e::scaled(bound);
     while (auto l = child->readLine(std::chrono::duration_cast<std::chrono::milliseconds>(
                deadline - std::chrono::steady_clock::now()))) {
         lines.push_back(*l);
@@ -67,7 +193,12 @@ std::vector<std::string> TavrinProcess::linesUntilEnd(std::chrono::milliseconds 
 }
 
 void TavrinProcess::tap(unsigned long keysym, unsigned long modifier) {
-    x.focus(window);
+    if (!x.pointerInside(window)) {
+        int w = 0;
+        int h = 0;
+        x.clientSize(window, w, h);
+        x.pointerTo(window, w / 2, h / 2);
+    }
     if (modifier != 0) {
         x.key(modifier, true);
     }

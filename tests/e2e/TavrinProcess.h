@@ -14,14 +14,32 @@
 #include "tools/XSession.h"
 #include "tools/XvfbServer.h"
 
-// The built tavrin binary running on a private virtual display, stdout on a
-// pipe, seen and driven from outside through a separate X connection.
+// How the end-to-end tests find and run Tavrin, from the environment:
+//   TAVRIN_E2E_DISPLAY     an X display to use (a desktop) instead of a
+//                          private virtual one per test
+//   TAVRIN_E2E_BINARY      the program to run instead of the one built here
+//   TAVRIN_EMULATOR        a command to run it under, e.g. "qemu-aarch64 -L ROOT"
+//   TAVRIN_E2E_TIME_SCALE  a factor for every bound, for slow emulation
+namespace e2e {
+
+// A bound of the tests, scaled by TAVRIN_E2E_TIME_SCALE.
+std::chrono::milliseconds scaled(std::chrono::milliseconds bound);
+
+}  // namespace e2e
+
+// The tavrin binary running on an X display, stdout on a pipe, seen and
+// driven from outside through a separate X connection, as a user would: the
+// pointer over the window, the window clicked once to take the keyboard.
 class TavrinProcess {
 public:
     // `wrapper` runs in front of the binary, e.g. valgrind and its options.
     explicit TavrinProcess(std::vector<std::string> wrapper = {});
+    ~TavrinProcess();
+    TavrinProcess(const TavrinProcess&) = delete;
+    TavrinProcess& operator=(const TavrinProcess&) = delete;
 
-    // Starts it and waits for the two start-up lines and the window.
+    // Starts it and waits for the two start-up lines and the window, settled
+    // where the window manager (if any) put it.
     ::testing::AssertionResult start();
 
     // Captures the window until `ready` holds for a capture, within a bound.
@@ -35,26 +53,52 @@ public:
                                           std::chrono::milliseconds bound = std::chrono::seconds(30));
 
     std::optional<std::string> line(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
-        return child->readLine(bound);
+        return child->readLine(e2e::scaled(bound));
     }
     std::vector<std::string> linesUntilEnd(std::chrono::milliseconds bound = std::chrono::seconds(60));
+    std::optional<ExitStatus> wait(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+        return child->wait(e2e::scaled(bound));
+    }
 
-    // A key tapped, with an optional modifier held, as the keyboard would.
+    // A key tapped, with an optional modifier held, as the keyboard would;
+    // the pointer is brought over the window first if it has left it.
     void tap(unsigned long keysym, unsigned long modifier = 0);
     void click(unsigned int button, int x, int y);
 
-    XvfbServer server;
+    // Asks for a new client size from outside and waits, with a bound, until
+    // the window has it: a window manager applies the request in its own time.
+    ::testing::AssertionResult resize(int width, int height);
+    // Makes sure window pixel (px, py), which may lie past the window's
+    // edge, is on the screen: if not, the window is moved to the top left
+    // and the move waited for, as a user would drag it there first.
+    ::testing::AssertionResult makeRoom(int px, int py);
+
+    // Whether a window manager runs on the display (it owns WM_S0).
+    bool windowManaged() const { return managedDesktop; }
+    // Whether this test has the X server to itself, and so may kill it.
+    bool ownsServer() const { return server != nullptr; }
+    // Ends the private X server at once, as a crash would.
+    void killServer();
+
+    std::unique_ptr<XvfbServer> server;
+    std::string display;
     std::unique_ptr<XSession> xs;
     XSession& x;
     std::unique_ptr<ChildProcess> child;
     Window window = 0;
     std::vector<std::string> startupLines;
     std::vector<std::string> wrapper;
+
+private:
+    // Whether no window titled Tavrin is left on the display, within the bound.
+    bool windowGone(std::chrono::milliseconds bound);
+
+    bool managedDesktop = false;
 };
 
 template <typename Pred>
 Image TavrinProcess::captureUntil(Pred ready, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
+    const auto deadline = std::chrono::steady_clock::now() + e2e::scaled(bound);
     Image image = x.capture(window);
     while (!ready(image) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -251,9 +251,51 @@ void XSession::button(unsigned int which, bool press) {
 }
 
 void XSession::key(unsigned long keysym, bool press) {
-    const KeyCode code = XKeysymToKeycode(display, keysym);
+    const KeyCode code = keycodeFor(keysym);
     XTestFakeKeyEvent(display, code, press ? True : False, CurrentTime);
     XSync(display, False);
+}
+
+KeyCode XSession::keycodeFor(unsigned long keysym) {
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    if (code != 0) {
+        return code;
+    }
+    // Xlib's own keymap is not refreshed here, so remember the binding.
+    auto bound = spareKeycodes.find(keysym);
+    if (bound == spareKeycodes.end()) {
+        bound = spareKeycodes.emplace(keysym, spareKeycode(keysym)).first;
+    }
+    return bound->second;
+}
+
+KeyCode XSession::spareKeycode(unsigned long keysym) {
+    // A keysym the layout lacks (é on a US keyboard, say) is bound to a
+    // keycode that has none, as a user's layout would bind it.
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perCode);
+    KeyCode spare = 0;
+    for (int code = last; code >= first && spare == 0 && map != nullptr; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i) {
+            empty = empty && map[(code - first) * perCode + i] == NoSymbol;
+        }
+        if (empty) {
+            spare = static_cast<KeyCode>(code);
+        }
+    }
+    if (map != nullptr) {
+        XFree(map);
+    }
+    if (spare != 0) {
+        KeySym both[2] = {keysym, keysym};
+        XChangeKeyboardMapping(display, spare, 2, both, 1);
+        XSync(display, False);
+    }
+    return spare;
 }
 
 void XSession::focus(Window window) {

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 
 #include "tools/Image.h"
@@ -53,12 +54,19 @@ public:
     bool hasXTest();
     void pointerTo(Window window, int x, int y);
     void button(unsigned int button, bool press);
+    // A key pressed or released as the keyboard would.
     void key(unsigned long keysym, bool press);
+    // The key of a keysym; one that no key has is given a spare keycode, as
+    // a user's layout would give it one. Clients learn of the new binding
+    // from an event, so bind before the keys are pressed.
+    KeyCode keycodeFor(unsigned long keysym);
     void focus(Window window);
     void sync();
 
 private:
+    KeyCode spareKeycode(unsigned long keysym);
     Window search(Window parent, const std::string& wanted);
 
     Display* display = nullptr;
+    std::map<unsigned long, KeyCode> spareKeycodes;
 };

@@ -256,8 +256,14 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     const long residentAfter = tavrin.child->residentKiB();
     EXPECT_GE(eventsSent, 10000);
 #ifndef TAVRIN_SANITIZED
-    EXPECT_LE(residentAfter - residentBefore, 1024)
-        << "resident memory grew from " << residentBefore << " KiB to " << residentAfter << " KiB";
+    // Under an emulator the resident memory is the emulator's process too:
+    // its translations and their allocator grow in steps of a megabyte or
+    // two whatever the program does, seen also with the host's own binary.
+    // There the check can only see growth past that allowance.
+    const long allowance = tavrin.emulated() ? 1024 + 4096 : 1024;
+    EXPECT_LE(residentAfter - residentBefore, allowance)
+        << "resident memory grew from " << residentBefore << " KiB to " << residentAfter << " KiB"
+        << (tavrin.emulated() ? " (under an emulator, whose own growth is allowed for)" : "");
 #else
     // The sanitizer holds freed memory in quarantine, so resident size says
     // nothing there; leaks are its own job at exit.

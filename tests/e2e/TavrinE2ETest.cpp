@@ -92,6 +92,36 @@ TEST_F(TavrinE2E, ShiftLIsReportedAsLAndMovesThePolygonTenPixelsRight) {
     quit();
 }
 
+// The key byte goes out as it came, whatever the machine's char signedness:
+// bytes above 127 (0xff among them, which a signed char turns into EOF) and
+// control bytes, with the letters' lower-casing leaving them alone.
+TEST_F(TavrinE2E, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
+    ASSERT_TRUE(tavrin.showsScene());
+    const struct {
+        unsigned long keysym;
+        unsigned long modifier;
+        const char* reported;
+    } keys[] = {
+        {XK_eacute, 0, "\xe9"}, {XK_Eacute, 0, "\xc9"},    {XK_ydiaeresis, 0, "\xff"},
+        {XK_a, XK_Control_L, "\x01"}, {XK_Delete, 0, "\x7f"},
+    };
+    // The layout lacks some of these: bind them all, then let a key it has
+    // pass through Tavrin, which has then seen every binding.
+    for (const auto& k : keys) {
+        ASSERT_NE(tavrin.x.keycodeFor(k.keysym), 0) << "no key for keysym 0x" << std::hex << k.keysym;
+    }
+    tavrin.tap(XK_x);
+    ASSERT_EQ(tavrin.line(), "KEY x down");
+    ASSERT_EQ(tavrin.line(), "KEY x up");
+    for (const auto& k : keys) {
+        tavrin.tap(k.keysym, k.modifier);
+        EXPECT_EQ(tavrin.line(), std::string("KEY ") + k.reported + " down") << "keysym 0x" << std::hex << k.keysym;
+        EXPECT_EQ(tavrin.line(), std::string("KEY ") + k.reported + " up") << "keysym 0x" << std::hex << k.keysym;
+    }
+    EXPECT_TRUE(tavrin.showsScene());
+    quit();
+}
+
 TEST_F(TavrinE2E, EveryPixelFollowsMovesAndTurnsOfTheMarkerAndTheView) {
     struct Step {
         unsigned long keysym;

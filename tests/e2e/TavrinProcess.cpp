@@ -2,6 +2,7 @@
 
 #include <X11/keysym.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -27,6 +28,22 @@ std::string fromEnvironment(const char* name, const std::string& fallback) {
     return value != nullptr && *value != '\0' ? value : fallback;
 }
 
+// A command word as the shell would find it: names without a slash are
+// looked up on PATH, since the child is started without a shell.
+std::string onPath(const std::string& word) {
+    if (word.find('/') != std::string::npos) {
+        return word;
+    }
+    std::istringstream path(fromEnvironment("PATH", "/usr/bin:/bin"));
+    for (std::string dir; std::getline(path, dir, ':');) {
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + word;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return word;
+}
+
 std::unique_ptr<XvfbServer> privateServer() {
     if (std::getenv("TAVRIN_E2E_DISPLAY") != nullptr && *std::getenv("TAVRIN_E2E_DISPLAY") != '\0') {
         return nullptr;
@@ -42,6 +59,10 @@ TavrinProcess::TavrinProcess(std::vector<std::string> wrapperArgs)
       xs(std::make_unique<XSession>(display.c_str())),
       x(*xs),
       wrapper(std::move(wrapperArgs)) {}
+
+bool TavrinProcess::emulated() const {
+    return !fromEnvironment("TAVRIN_EMULATOR", "").empty();
+}
 
 ::testing::AssertionResult TavrinProcess::start() {
     using std::chrono::seconds;
@@ -59,7 +80,7 @@ TavrinProcess::TavrinProcess(std::vector<std::string> wrapperArgs)
     std::vector<std::string> argv;
     std::istringstream emulator(fromEnvironment("TAVRIN_EMULATOR", ""));
     for (std::string word; emulator >> word;) {
-        argv.push_back(word);
+        argv.push_back(argv.empty() ? onPath(word) : word);
     }
     argv.insert(argv.end(), wrapper.begin(), wrapper.end());
     argv.push_back(fromEnvironment("TAVRIN_E2E_BINARY", TAVRIN_BINARY));

@@ -75,6 +75,8 @@ public:
 
     // Whether a window manager runs on the display (it owns WM_S0).
     bool windowManaged() const { return managedDesktop; }
+    // Whether Tavrin runs under an emulator (TAVRIN_EMULATOR).
+    bool emulated() const;
     // Whether this test has the X server to itself, and so may kill it.
     bool ownsServer() const { return server != nullptr; }
     // Ends the private X server at once, as a crash would.

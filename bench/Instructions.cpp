@@ -2,10 +2,13 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -87,4 +90,26 @@ double instructionsPerFrame(BenchRig& rig, const Program& p, int shortFrames, in
         }
     }
     return (totals[1] - totals[0]) / span;
+}
+
+double agreedInstructionsPerFrame(BenchRig& rig, const Program& p, int shortFrames, int longFrames) {
+    // Now and then llvmpipe does work once in one of the two runs and not in
+    // the other (a compile, seen as a million instructions per frame too few),
+    // so a count stands only when another measurement agrees with it.
+    std::vector<double> counts;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const double count = instructionsPerFrame(rig, p, shortFrames, longFrames, nullptr);
+        std::printf("  %s: %.0f instructions per frame\n", p.name.c_str(), count);
+        if (count <= 0) {
+            return 0;
+        }
+        for (double earlier : counts) {
+            if (std::abs(count - earlier) <= 1e-3 * std::max(count, earlier)) {
+                return std::min(count, earlier);
+            }
+        }
+        counts.push_back(count);
+    }
+    std::printf("  %s: no two of %zu measurements agree within 0.1 %%\n", p.name.c_str(), counts.size());
+    return 0;
 }

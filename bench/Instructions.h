@@ -12,6 +12,9 @@ using Profile = std::map<std::string, double>;
 // `longFrames` and one of `shortFrames`, so start-up and exit cancel out.
 // With `perFrame`, the same difference for every function. 0 if a run failed.
 double instructionsPerFrame(BenchRig& rig, const Program& p, int shortFrames, int longFrames, Profile* perFrame);
+// The same count, measured until two measurements agree within 0.1 % (at
+// most four); 0 when none do or a run fails.
+double agreedInstructionsPerFrame(BenchRig& rig, const Program& p, int shortFrames, int longFrames);
 
 // A function's object as callgrind names it, "[/abs/path/lib.so.1]", made
 // readable on any machine: relative to `buildDir` for our own programs, the

@@ -88,12 +88,12 @@ Results measure(BenchRig& rig, const Settings& settings, const Program (&program
 // Instruction counts do not depend on the machine's load, so this can gate
 // a change where a frame rate or a latency could not.
 int gate(BenchRig& rig, const Settings& settings, const Program& required, const Program& tavrin) {
-    const double floor = instructionsPerFrame(rig, required, settings.callgrindShort, settings.callgrindLong, nullptr);
-    const double ours = instructionsPerFrame(rig, tavrin, settings.callgrindShort, settings.callgrindLong, nullptr);
+    const double floor = agreedInstructionsPerFrame(rig, required, settings.callgrindShort, settings.callgrindLong);
+    const double ours = agreedInstructionsPerFrame(rig, tavrin, settings.callgrindShort, settings.callgrindLong);
     std::printf("instructions per frame (callgrind, %d frames minus %d): required calls inline %.0f, Tavrin %.0f\n",
                 settings.callgrindLong, settings.callgrindShort, floor, ours);
     if (floor <= 0 || ours <= 0) {
-        std::printf("gate: FAILED, a count is missing\n");
+        std::printf("gate: FAILED, a count is missing or no two measurements agree\n");
         return 1;
     }
     const double ratio = ours / floor;

@@ -92,7 +92,8 @@ fi
 # that hold the libraries the binary needs.
 depends=()
 while read -r soname; do
-    owner=$(grep -l -E "/$soname\$" "$base"/owners/* | head -n 1 || true)
+    owner=$(awk -v want="/$soname" 'substr($0, length($0) - length(want) + 1) == want { print FILENAME; exit }' \
+        "$base"/owners/*)
     [ -n "$owner" ] || { echo "arm64-test.sh: no arm64 package holds $soname" >&2; exit 1; }
     depends+=("$(basename "$owner")")
 done < <(aarch64-linux-gnu-readelf -d "$build/tavrin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')

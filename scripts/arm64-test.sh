@@ -9,10 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 
-release=""
-[ -r /etc/os-release ] && release=$(. /etc/os-release && echo "${VERSION_ID:-}")
-glut=libglut-dev
-[ "$release" = 12 ] && glut=freeglut3-dev
+# shellcheck source=glut-package.sh
+. scripts/glut-package.sh
 bash scripts/deps.sh g++-aarch64-linux-gnu qemu-user dpkg-dev binutils-aarch64-linux-gnu
 
 base="$top/build/arm64"

@@ -8,13 +8,8 @@
 #                                         fuzzer runtime of that clang
 set -euo pipefail
 
-release=""
-if [ -r /etc/os-release ]; then
-    release=$(. /etc/os-release && echo "${VERSION_ID:-}")
-fi
-# freeglut's headers moved to libglut-dev after Debian 12.
-glut=libglut-dev
-[ "$release" = 12 ] && glut=freeglut3-dev
+# shellcheck source=glut-package.sh
+. "$(dirname "$0")/glut-package.sh"
 
 packages=(
     cmake g++ make

@@ -18,6 +18,11 @@ case "$mode" in
         exit 2
         ;;
 esac
+# The window manager and its compositor get a virtual display of their own
+# (deps.sh has installed Xvfb by now).
+if [ "$mode" = wm ] && [ -z "${TAVRIN_DESKTOP_ON_XVFB:-}" ]; then
+    TAVRIN_DESKTOP_ON_XVFB=1 exec bash scripts/with-xvfb.sh bash scripts/desktop-test.sh wm
+fi
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
@@ -52,7 +57,7 @@ await() {
     return 1
 }
 
-# Software GL: the same rasteriser on every machine.
+# Software GL: the same rasteriser on every machine (with-xvfb.sh sets it too).
 export LIBGL_ALWAYS_SOFTWARE=1
 check=build/default/tests/tavrin_desktop_check
 
@@ -78,12 +83,6 @@ if [ "$mode" = wayland ]; then
     esac
     "$check" WM_S0 || fail "weston's X window manager is not running on $DISPLAY"
 else
-    mkfifo "$workdir/displayfd"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset +extension XTEST \
-        3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
-    pids+=($!)
-    read -r -t 60 number <"$workdir/displayfd" || fail "the virtual X server did not start"
-    export DISPLAY=":$number"
     openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
     pids+=($!)
     picom --backend xrender >"$workdir/picom.log" 2>&1 &

@@ -44,6 +44,19 @@ std::string onPath(const std::string& word) {
     return word;
 }
 
+// Polls until `ready` holds or the bound passes; whether it held.
+template <typename Pred>
+bool waitFor(Pred ready, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 std::unique_ptr<XvfbServer> privateServer() {
     if (std::getenv("TAVRIN_E2E_DISPLAY") != nullptr && *std::getenv("TAVRIN_E2E_DISPLAY") != '\0') {
         return nullptr;
@@ -105,11 +118,7 @@ bool TavrinProcess::emulated() const {
     managedDesktop = x.selectionOwned("WM_S0");
     if (managedDesktop) {
         // The window manager frames and places it; take it where it settles.
-        const auto deadline = std::chrono::steady_clock::now() + e2e::scaled(seconds(30));
-        while (!x.managed(window) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!x.managed(window)) {
+        if (!waitFor([&] { return x.managed(window); }, e2e::scaled(seconds(30)))) {
             return ::testing::AssertionFailure() << "the window manager never took the window on";
         }
     } else {
@@ -134,25 +143,15 @@ TavrinProcess::~TavrinProcess() {
 }
 
 bool TavrinProcess::windowGone(std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (x.findWindow("Tavrin", std::chrono::milliseconds(0)) != 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return waitFor([&] { return x.findWindow("Tavrin", std::chrono::milliseconds(0)) == 0; }, bound);
 }
 
 ::testing::AssertionResult TavrinProcess::resize(int width, int height) {
     x.resize(window, width, height);
-    const auto deadline = std::chrono::steady_clock::now() + e2e::scaled(std::chrono::seconds(30));
     int w = 0;
     int h = 0;
-    while (x.clientSize(window, w, h) && (w != width || h != height) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (w == width && h == height) {
+    const auto applied = [&] { return x.clientSize(window, w, h) && w == width && h == height; };
+    if (waitFor(applied, e2e::scaled(std::chrono::seconds(30)))) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "asked for " << width << " x " << height << ", the window stayed " << w
@@ -173,11 +172,7 @@ bool TavrinProcess::windowGone(std::chrono::milliseconds bound) {
         return ::testing::AssertionSuccess();
     }
     x.move(window, 0, 0);
-    const auto deadline = std::chrono::steady_clock::now() + e2e::scaled(std::chrono::seconds(30));
-    while (!fits() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (fits()) {
+    if (waitFor(fits, e2e::scaled(std::chrono::seconds(30)))) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "window pixel (" << px << ", " << py << ") is not on the " << screenW

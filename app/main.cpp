@@ -3,6 +3,8 @@
 
 #include <GL/freeglut.h>
 
+#include "app/Window.h"
+
 #include <cctype>
 #include <iostream>
 
@@ -40,8 +42,8 @@ int main(int argc, char** argv) {
     // viewer is destroyed like on 'q'.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
     glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutCreateWindow("Tavrin");
+    glutInitDisplayMode(DISPLAY_MODE);
+    glutCreateWindow(WINDOW_TITLE);
 
     glutDisplayFunc(displayCallback);
     glutReshapeFunc(reshapeCallback);

@@ -38,11 +38,9 @@ Running BenchRig::launch(const Program& p, std::vector<std::string> env, std::ve
 
 bool BenchRig::firstFrame(const Program& p, Running& r) {
     const auto deadline = Clock::now() + 120s;
-    while (r.window == 0 && Clock::now() < deadline) {
-        r.window = x.findWindow("Tavrin", 0ms);
-    }
+    r.window = x.settledWindow("Tavrin", 120s);
     while (r.window != 0 && Clock::now() < deadline) {
-        if (x.screenPixel(r.window, 675, 274) == p.firstFrame) {
+        if (x.screenPixel(r.window, screen::kInsidePolygonAtRest.x, screen::kInsidePolygonAtRest.y) == p.firstFrame) {
             return true;
         }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/Stats.h"
+#include "tests/support/ScreenModel.h"
 #include "tools/ChildProcess.h"
 #include "tools/Image.h"
 #include "tools/XSession.h"
@@ -16,7 +17,7 @@
 struct Program {
     std::string name;
     std::string path;
-    Rgb firstFrame;  // at window pixel (675, 274) once a frame is on screen
+    Rgb firstFrame;  // at screen::kInsidePolygonAtRest once a frame is on screen
 };
 
 // A benchmarked program while it runs.

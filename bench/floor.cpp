@@ -4,6 +4,8 @@
 
 #include <GL/freeglut.h>
 
+#include "app/Window.h"
+
 namespace {
 
 void display() {
@@ -19,8 +21,8 @@ int main(int argc, char** argv) {
     glutInit(&argc, argv);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
     glutInitWindowSize(1270, 600);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutCreateWindow("Tavrin");
+    glutInitDisplayMode(DISPLAY_MODE);
+    glutCreateWindow(WINDOW_TITLE);
     glutDisplayFunc(display);
     glutIdleFunc(idle);
     // Grey, not black, so that its first frame can be told from an empty window.

@@ -5,6 +5,8 @@
 // releases print Tavrin's report line, so that input latency has a floor too.
 
 #include <GL/freeglut.h>
+
+#include "app/Window.h"
 #include <GL/glu.h>
 
 #include <iostream>
@@ -70,8 +72,8 @@ int main(int argc, char** argv) {
     glutInit(&argc, argv);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
     glutInitWindowSize(1270, 600);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutCreateWindow("Tavrin");
+    glutInitDisplayMode(DISPLAY_MODE);
+    glutCreateWindow(WINDOW_TITLE);
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     glutKeyboardFunc(keyDown);

@@ -180,11 +180,11 @@ void ChildProcess::kill(int signal) {
     }
 }
 
-long ChildProcess::residentKiB() const {
-    std::ifstream statusFile("/proc/" + std::to_string(childPid) + "/status");
+long procStatusKiB(pid_t pid, const char* wanted) {
+    std::ifstream statusFile("/proc/" + std::to_string(pid) + "/status");
     std::string field;
     while (statusFile >> field) {
-        if (field == "VmRSS:") {
+        if (field == wanted) {
             long kib = -1;
             statusFile >> kib;
             return kib;
@@ -192,3 +192,5 @@ long ChildProcess::residentKiB() const {
     }
     return -1;
 }
+
+long ChildProcess::residentKiB() const { return procStatusKiB(childPid, "VmRSS:"); }

@@ -16,6 +16,10 @@ struct ExitStatus {
 
 std::string toString(const ExitStatus& status);
 
+// A size field of a running process's /proc status, such as "VmRSS:" or
+// "VmHWM:", in KiB; -1 if unknown.
+long procStatusKiB(pid_t pid, const char* field);
+
 // Runs a program with its stdout and stderr on pipes, as a user's terminal
 // or a script would, and reads its console line by line with a bound.
 class ChildProcess {

@@ -14,6 +14,16 @@ struct Rgb {
 
 std::string toString(const Rgb& c);
 
+// The colours the tests look for: the scene's three, and two that only
+// test drawables paint.
+namespace colour {
+constexpr Rgb black{0, 0, 0};
+constexpr Rgb red{255, 0, 0};
+constexpr Rgb green{0, 255, 0};
+constexpr Rgb blue{0, 0, 255};
+constexpr Rgb yellow{255, 255, 0};
+}  // namespace colour
+
 // A captured window, rows top-down as on screen.
 struct Image {
     int width = 0;

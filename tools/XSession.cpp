@@ -67,7 +67,7 @@ Window XSession::findWindow(const std::string& wanted, std::chrono::milliseconds
         if (found != 0 || std::chrono::steady_clock::now() >= deadline) {
             return found;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
@@ -87,24 +87,52 @@ bool XSession::screenSize(int& width, int& height) {
     return true;
 }
 
-int XSession::glAlphaBits(Window window) {
+XSession::GlVisual XSession::glVisual(Window window) {
+    GlVisual v;
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) == 0) {
-        return -1;
+        return v;
     }
     XVisualInfo wanted{};
     wanted.visualid = XVisualIDFromVisual(attributes.visual);
     int count = 0;
     XVisualInfo* info = XGetVisualInfo(display, VisualIDMask, &wanted, &count);
     if (info == nullptr) {
-        return -1;
+        return v;
     }
-    int bits = -1;
-    if (glXGetConfig(display, info, GLX_ALPHA_SIZE, &bits) != 0) {
-        bits = -1;
-    }
+    const auto get = [&](int attribute, int& into) {
+        if (glXGetConfig(display, info, attribute, &into) != 0) {
+            into = -1;
+        }
+    };
+    get(GLX_RGBA, v.rgba);
+    get(GLX_DOUBLEBUFFER, v.doubleBuffer);
+    get(GLX_RED_SIZE, v.redBits);
+    get(GLX_GREEN_SIZE, v.greenBits);
+    get(GLX_BLUE_SIZE, v.blueBits);
+    get(GLX_ALPHA_SIZE, v.alphaBits);
+    get(GLX_DEPTH_SIZE, v.depthBits);
     XFree(info);
-    return bits;
+    return v;
+}
+
+Window XSession::settledWindow(const std::string& title, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const Window window = findWindow(title, timeout);
+    if (window == 0) {
+        return 0;
+    }
+    if (!selectionOwned("WM_S0")) {
+        move(window, 0, 0);
+        return window;
+    }
+    while (!managed(window)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return window;
 }
 
 Image XSession::capture(Window window) {
@@ -303,4 +331,3 @@ void XSession::focus(Window window) {
     XSync(display, False);
 }
 
-void XSession::sync() { XSync(display, False); }

@@ -32,8 +32,24 @@ public:
     // window partly off screen.
     Rgb screenPixel(Window window, int x, int y);
     bool screenSize(int& width, int& height);
-    // Alpha bits of the GL visual a window was made with; -1 if unknown.
-    int glAlphaBits(Window window);
+    // A mapped window with this title where it will stay, or 0 once the
+    // timeout passes: under a window manager (it owns WM_S0) once it has
+    // taken the window on; on a bare server moved to the top left, since the
+    // toolkit's default leaves it a pixel off screen, where the server keeps
+    // no pixels.
+    Window settledWindow(const std::string& title, std::chrono::milliseconds timeout);
+    // What the GL visual a window was made with holds; -1 for what cannot be
+    // read.
+    struct GlVisual {
+        int rgba = -1;  // 1 for an RGBA visual, 0 for colour index
+        int doubleBuffer = -1;
+        int redBits = -1;
+        int greenBits = -1;
+        int blueBits = -1;
+        int alphaBits = -1;
+        int depthBits = -1;
+    };
+    GlVisual glVisual(Window window);
 
     // Whether someone owns the selection, e.g. "WM_S0" (a window manager)
     // or "_NET_WM_CM_S0" (a compositor) on screen 0.
@@ -61,7 +77,6 @@ public:
     // from an event, so bind before the keys are pressed.
     KeyCode keycodeFor(unsigned long keysym);
     void focus(Window window);
-    void sync();
 
 private:
     KeyCode spareKeycode(unsigned long keysym);

@@ -102,7 +102,7 @@ TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
         ASSERT_TRUE(tavrin.line(60s).has_value());
         ASSERT_TRUE(tavrin.line(60s).has_value());
     }
-    tavrin.click(1, 675, 274);
+    tavrin.click(1, screen::kInsidePolygonAtRest.x, screen::kInsidePolygonAtRest.y);
     ASSERT_TRUE(tavrin.line(60s).has_value());
     tavrin.x.pointerTo(tavrin.window, 300, 300);
     tavrin.x.button(3, true);
@@ -120,8 +120,7 @@ TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
         tavrin.x.button(1, false);
         const auto probe = tavrin.line(60s);
         ASSERT_TRUE(probe.has_value());
-        EXPECT_NE(probe->find("( " + std::to_string(px) + ", " + std::to_string(py) + " )"), std::string::npos)
-            << *probe;
+        EXPECT_TRUE(lines::matches(lines::Expected::probeAt(px, py), *probe));
     }
     tavrin.x.button(3, false);
     tavrin.x.resize(tavrin.window, 900, 500);
@@ -129,13 +128,7 @@ TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
     tavrin.click(1, 450, 250);
     ASSERT_TRUE(tavrin.line(60s).has_value());
 
-    tavrin.tap(XK_q);
-    const auto rest = tavrin.linesUntilEnd(120s);
-    ASSERT_FALSE(rest.empty());
-    EXPECT_EQ(rest.back(), "Exit");
-    const auto status = tavrin.wait(120s);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->exited && status->code == 0) << toString(*status);
+    ASSERT_TRUE(tavrin.quit(120s));
 
     std::ifstream in(log);
     std::stringstream text;

@@ -4,10 +4,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/TavrinProcess.h"
@@ -15,6 +12,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using lines::Expected;
 
 struct KeyChoice {
     unsigned long keysym;
@@ -42,76 +40,6 @@ std::vector<KeyChoice> reportingKeys() {
     return keys;
 }
 
-// What the console must say, in order: an exact line, or a probe line at a
-// position (its colour bytes depend on what the storm did to the scene).
-struct Expected {
-    std::string exact;
-    int probeX = -1;
-    int probeY = -1;
-    bool anyPan = false;   // a well-formed pan line, whatever its offset
-    bool nearPan = false;  // a pan line within the rounding of `exact`
-};
-
-// How far two sums of the same motion may part when it is split into other
-// steps: the float's rounding over the offsets a storm reaches, and the last
-// digit printed. A thousandth of a unit, where one pixel of motion is 0.24.
-double rounding(double v) {
-    return 1e-3 + 2 * (v == 0 ? 1e-5 : std::pow(10.0, std::floor(std::log10(std::abs(v))) - 5));
-}
-
-// "( x, y )" with two numbers as the stream writes them, and nothing else.
-bool panLineShape(const std::string& line) {
-    float x = 0;
-    float y = 0;
-    int end = 0;
-    return std::sscanf(line.c_str(), "( %f, %f )%n", &x, &y, &end) == 2 && end == static_cast<int>(line.size()) &&
-           line.rfind("( ", 0) == 0 && line.find(", ") != std::string::npos;
-}
-
-::testing::AssertionResult matches(const Expected& want, const std::string& got) {
-    if (want.anyPan) {
-        if (panLineShape(got)) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << "expected a pan line, got \"" << got << "\"";
-    }
-    if (want.nearPan) {
-        float wx = 0, wy = 0, gx = 0, gy = 0;
-        if (panLineShape(got) && std::sscanf(want.exact.c_str(), "( %f, %f )", &wx, &wy) == 2 &&
-            std::sscanf(got.c_str(), "( %f, %f )", &gx, &gy) == 2 &&
-            std::abs(gx - wx) <= rounding(wx) && std::abs(gy - wy) <= rounding(wy)) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << "expected \"" << want.exact << "\" to its rounding, got \""
-                                             << got << "\"";
-    }
-    if (want.probeX < 0) {
-        if (got == want.exact) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << "expected \"" << want.exact << "\", got \"" << got << "\"";
-    }
-    const std::string head = " mousePos = ( " + std::to_string(want.probeX) + ", " +
-                             std::to_string(want.probeY) + " )  color = ( ";
-    unsigned r = 0, g = 0, b = 0, a = 0;
-    char close[4] = {};
-    if (got.compare(0, head.size(), head) == 0 &&
-        std::sscanf(got.c_str() + head.size(), "%u, %u, %u, %u %3s", &r, &g, &b, &a, close) == 5 &&
-        std::string(close) == ")" && r < 256 && g < 256 && b < 256 && a < 256) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "expected a probe line at (" << want.probeX << ", " << want.probeY
-                                         << "), got \"" << got << "\"";
-}
-
-// The view offset as the console must print it: the same float arithmetic
-// as the viewer's pan, in the stream's default formatting.
-std::string panLine(float viewX, float viewY) {
-    std::ostringstream line;
-    line << "( " << viewX << ", " << viewY << " )";
-    return line.str();
-}
-
 class StormE2E : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -128,7 +56,7 @@ protected:
                 return ::testing::AssertionFailure()
                        << "line " << checked + 1 << " of " << expected.size() << " never came";
             }
-            auto r = matches(expected[checked], *line);
+            auto r = lines::matches(expected[checked], *line);
             if (!r) {
                 return r << " (line " << checked + 1 << ")";
             }
@@ -144,19 +72,9 @@ protected:
             if (!line) {
                 return;
             }
-            ASSERT_TRUE(matches(expected[checked], *line)) << "line " << checked + 1;
+            ASSERT_TRUE(lines::matches(expected[checked], *line)) << "line " << checked + 1;
             ++checked;
         }
-    }
-
-    void quitCleanly() {
-        tavrin.tap(XK_q);
-        const auto rest = tavrin.linesUntilEnd();
-        ASSERT_FALSE(rest.empty());
-        EXPECT_EQ(rest.back(), "Exit");
-        const auto status = tavrin.wait(30s);
-        ASSERT_TRUE(status.has_value());
-        EXPECT_TRUE(status->exited && status->code == 0) << toString(*status);
     }
 
     TavrinProcess tavrin;
@@ -191,8 +109,8 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
             tavrin.x.key(k.keysym, true);
             tavrin.x.key(k.keysym, false);
             eventsSent += 2;
-            expected.push_back({std::string("KEY ") + k.reported + " down"});
-            expected.push_back({std::string("KEY ") + k.reported + " up"});
+            expected.push_back(Expected::exactly(std::string("KEY ") + k.reported + " down"));
+            expected.push_back(Expected::exactly(std::string("KEY ") + k.reported + " up"));
             switch (k.reported) {
                 case 'e': viewY += 10.0f; break;
                 case 'd': viewY -= 10.0f; break;
@@ -205,7 +123,7 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
             tavrin.x.button(1, true);
             tavrin.x.button(1, false);
             eventsSent += 2;
-            expected.push_back({"", pointerX, pointerY});
+            expected.push_back(Expected::probeAt(pointerX, pointerY));
         } else {
             moveTo(inside(1270), inside(600));
             tavrin.x.button(3, true);
@@ -220,12 +138,15 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
                 const int dx = x - pointerX;
                 const int dy = y - pointerY;
                 moveTo(x, y);
-                viewX += static_cast<float>(dx * 0.004f * 60.0);
-                viewY += static_cast<float>(-dy * 0.004f * 60.0);
+                viewX += lines::panStep(dx);
+                viewY += lines::panStep(-dy);
                 // Under a window manager's button grab the server hands on
                 // the held motion with repeated positions: every line is a
                 // pan line, and the drag still ends at the exact offset.
-                expected.push_back({panLine(viewX, viewY), -1, -1, managed && s + 1 < steps, managed});
+                const std::string exact = lines::pan(viewX, viewY);
+                expected.push_back(!managed         ? Expected::exactly(exact)
+                                   : s + 1 < steps ? Expected::anyPan()
+                                                   : Expected::nearPan(exact));
             }
             tavrin.x.button(3, false);
             ++eventsSent;
@@ -237,7 +158,7 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
             // The sum's rounding depends on how the motion was split, so
             // go on from the offset Tavrin reached.
             if (kind >= 8) {
-                ASSERT_EQ(std::sscanf(lastLine.c_str(), "( %f, %f )", &viewX, &viewY), 2) << lastLine;
+                ASSERT_TRUE(lines::readPan(lastLine, viewX, viewY)) << lastLine;
             }
         }
         if (action % 25 == 0) {
@@ -270,7 +191,7 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
 #endif
     std::cout << eventsSent << " X input events, " << expected.size() << " report lines checked; resident "
               << residentBefore << " KiB before, " << residentAfter << " KiB after" << std::endl;
-    quitCleanly();
+    EXPECT_TRUE(tavrin.quit());
 }
 
 TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
@@ -279,7 +200,8 @@ TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
     tavrin.x.screenSize(screenW, screenH);
     std::vector<std::pair<int, int>> sizes = {
         {1, 1},       {1, 2},       {2, 1},     {3, 3},     {screenW, screenH},
-        {1, screenH}, {screenW, 1}, {141, 121}, {142, 122}, {1271, 601}};
+        {1, screenH}, {screenW, 1}, {141, 121}, {142, 122}, {1271, 601},
+        {900, 500},   {641, 479},   {1270, 600}};
     std::mt19937 random(7);
     while (sizes.size() < 200) {
         sizes.emplace_back(std::uniform_int_distribution<int>(1, screenW)(random),
@@ -297,7 +219,7 @@ TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
         ASSERT_FALSE(tavrin.child->wait(0ms).has_value()) << "tavrin ended during resize " << i + 1;
     }
     EXPECT_EQ(tavrin.line(0ms), std::nullopt) << "a resize reports nothing";
-    quitCleanly();
+    EXPECT_TRUE(tavrin.quit());
 }
 
 TEST_F(StormE2E, ASlowConsoleReaderLosesAndTearsNothing) {
@@ -308,19 +230,19 @@ TEST_F(StormE2E, ASlowConsoleReaderLosesAndTearsNothing) {
         const KeyChoice k = keys[static_cast<std::size_t>(i) % keys.size()];
         tavrin.x.key(k.keysym, true);
         tavrin.x.key(k.keysym, false);
-        expected.push_back({std::string("KEY ") + k.reported + " down"});
-        expected.push_back({std::string("KEY ") + k.reported + " up"});
+        expected.push_back(Expected::exactly(std::string("KEY ") + k.reported + " down"));
+        expected.push_back(Expected::exactly(std::string("KEY ") + k.reported + " up"));
     }
     while (checked < expected.size()) {
         const auto line = tavrin.line(60s);
         ASSERT_TRUE(line.has_value()) << "line " << checked + 1 << " of " << expected.size() << " never came";
-        ASSERT_TRUE(matches(expected[checked], *line)) << "line " << checked + 1;
+        ASSERT_TRUE(lines::matches(expected[checked], *line)) << "line " << checked + 1;
         ++checked;
         if (checked % 500 == 0) {
             std::this_thread::sleep_for(50ms);  // a reader that falls behind, not a wait for anything
         }
     }
-    quitCleanly();
+    EXPECT_TRUE(tavrin.quit());
 }
 
 TEST_F(StormE2E, TheXServerGoingAwayEndsItWithAnErrorNotAHang) {

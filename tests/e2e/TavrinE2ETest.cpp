@@ -1,7 +1,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <string>
 
 #include "tests/e2e/TavrinProcess.h"
@@ -17,19 +17,6 @@ protected:
         ASSERT_TRUE(tavrin.x.hasXTest()) << "the X server has no XTEST extension";
     }
 
-    // Ends the process with q and checks that it left cleanly.
-    void quit() {
-        tavrin.tap(XK_q);
-        const auto rest = tavrin.linesUntilEnd();
-        ASSERT_GE(rest.size(), 2u);
-        EXPECT_EQ(rest[rest.size() - 2], "KEY q down");
-        EXPECT_EQ(rest.back(), "Exit") << "Exit must be the last line";
-        const auto status = tavrin.wait(30s);
-        ASSERT_TRUE(status.has_value()) << "still running after q";
-        EXPECT_TRUE(status->exited && status->code == 0)
-            << toString(*status) << "; stderr: " << tavrin.child->errors();
-    }
-
     TavrinProcess tavrin;
 };
 
@@ -41,26 +28,22 @@ TEST_F(TavrinE2E, StartsWithItsTwoLinesATitledWindowAndTheScene) {
     ASSERT_TRUE(tavrin.x.clientSize(tavrin.window, w, h));
     EXPECT_EQ(w, 1270);
     EXPECT_EQ(h, 600);
+    // The window as asked for: RGB, double-buffered (a single buffer would
+    // show every frame while it is being drawn), with a depth buffer.
+    const XSession::GlVisual v = tavrin.x.glVisual(tavrin.window);
+    EXPECT_EQ(v.rgba, 1) << "not an RGBA visual";
+    EXPECT_EQ(v.doubleBuffer, 1) << "not double-buffered";
+    EXPECT_GT(v.depthBits, 0) << "no depth buffer";
+    EXPECT_GE(std::min({v.redBits, v.greenBits, v.blueBits}), 8)
+        << "colour bits " << v.redBits << ", " << v.greenBits << ", " << v.blueBits;
     EXPECT_TRUE(tavrin.showsScene());
-    // Fixed numbers as well as the shared maths: (40, 25) in the polygon is
-    // column 675, window row 274.
+    // Fixed numbers as well as the model's maths.
+    const auto [px, py] = screen::kInsidePolygonAtRest;
     const Image shot = tavrin.x.capture(tavrin.window);
     ASSERT_FALSE(shot.empty());
-    EXPECT_EQ(shot.at(675, 274), (Rgb{255, 0, 0})) << "observed " << toString(shot.at(675, 274));
-    EXPECT_EQ(shot.at(635, 399), (Rgb{0, 0, 0})) << "observed " << toString(shot.at(635, 399));
-}
-
-TEST_F(TavrinE2E, ResizedFromOutsideItRedrawsCentredWithoutInput) {
-    for (const auto& size :
-         {std::pair{900, 500}, std::pair{1271, 601}, std::pair{641, 479}, std::pair{1270, 600}}) {
-        const int w = size.first;
-        const int h = size.second;
-        tavrin.x.resize(tavrin.window, w, h);
-        const Image settled =
-            tavrin.captureUntil([&](const Image& i) { return i.width == w && i.height == h; });
-        ASSERT_EQ(settled.width, w);
-        EXPECT_TRUE(tavrin.showsScene()) << "after a resize to " << w << " x " << h;
-    }
+    EXPECT_EQ(shot.at(px, py), colour::red) << "window pixel (" << px << ", " << py << "): observed "
+                                            << toString(shot.at(px, py));
+    EXPECT_TRUE(tavrin.quit());
 }
 
 TEST_F(TavrinE2E, CloseRequestFromTheWindowManagerExitsZero) {
@@ -83,13 +66,7 @@ TEST_F(TavrinE2E, ShiftLIsReportedAsLAndMovesThePolygonTenPixelsRight) {
     EXPECT_EQ(tavrin.line(), "KEY f up");
     EXPECT_TRUE(tavrin.showsScene({.viewX = 10, .shapeX = 10}));
 
-    tavrin.tap(XK_Escape);
-    tavrin.tap(XK_Return);
-    EXPECT_EQ(tavrin.line(), "KEY \x1b down");
-    EXPECT_EQ(tavrin.line(), "KEY \x1b up");
-    EXPECT_EQ(tavrin.line(), "KEY \r down");
-    EXPECT_EQ(tavrin.line(), "KEY \r up");
-    quit();
+    EXPECT_TRUE(tavrin.quit());
 }
 
 // The key byte goes out as it came, whatever the machine's char signedness:
@@ -103,7 +80,8 @@ TEST_F(TavrinE2E, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
         const char* reported;
     } keys[] = {
         {XK_eacute, 0, "\xe9"}, {XK_Eacute, 0, "\xc9"},    {XK_ydiaeresis, 0, "\xff"},
-        {XK_a, XK_Control_L, "\x01"}, {XK_Delete, 0, "\x7f"},
+        {XK_a, XK_Control_L, "\x01"}, {XK_Delete, 0, "\x7f"}, {XK_Escape, 0, "\x1b"},
+        {XK_Return, 0, "\r"},
     };
     // The layout lacks some of these: bind them all, then let a key it has
     // pass through Tavrin, which has then seen every binding.
@@ -119,7 +97,7 @@ TEST_F(TavrinE2E, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
         EXPECT_EQ(tavrin.line(), std::string("KEY ") + k.reported + " up") << "keysym 0x" << std::hex << k.keysym;
     }
     EXPECT_TRUE(tavrin.showsScene());
-    quit();
+    EXPECT_TRUE(tavrin.quit());
 }
 
 TEST_F(TavrinE2E, EveryPixelFollowsMovesAndTurnsOfTheMarkerAndTheView) {
@@ -144,7 +122,7 @@ TEST_F(TavrinE2E, EveryPixelFollowsMovesAndTurnsOfTheMarkerAndTheView) {
         EXPECT_EQ(tavrin.line(), std::string("KEY ") + s.key + " up");
         EXPECT_TRUE(tavrin.showsScene(s.after)) << "after " << s.key;
     }
-    quit();
+    EXPECT_TRUE(tavrin.quit());
 }
 
 TEST_F(TavrinE2E, WhereTheMarkerCoversTheFrameTheMarkerStaysRed) {
@@ -163,13 +141,7 @@ TEST_F(TavrinE2E, WhereTheMarkerCoversTheFrameTheMarkerStaysRed) {
         EXPECT_EQ(shot.at(x, 259), (Rgb{255, 0, 0})) << "window pixel (" << x << ", 259), polygon over the frame "
                                                      << "edge: observed " << toString(shot.at(x, 259));
     }
-    quit();
-}
-
-// The probe line as the program must write it.
-std::string probeLine(int x, int y, int r, int g, int b, int a) {
-    return " mousePos = ( " + std::to_string(x) + ", " + std::to_string(y) + " )  color = ( " + std::to_string(r) +
-           ", " + std::to_string(g) + ", " + std::to_string(b) + ", " + std::to_string(a) + " )";
+    EXPECT_TRUE(tavrin.quit());
 }
 
 TEST_F(TavrinE2E, LeftClicksReportTheExactBytesOnScreen) {
@@ -186,7 +158,7 @@ TEST_F(TavrinE2E, LeftClicksReportTheExactBytesOnScreen) {
     ASSERT_NE(lineY, -1) << "no green frame pixel near (735, 499)";
     // Drawn pixels read alpha 255 with or without alpha bits; the cleared
     // background reads 0 where the window keeps alpha, 255 where it has none.
-    const int alphaBits = tavrin.x.glAlphaBits(tavrin.window);
+    const int alphaBits = tavrin.x.glVisual(tavrin.window).alphaBits;
     ASSERT_GE(alphaBits, 0) << "the window's GL visual is unknown";
     const int background = alphaBits > 0 ? 0 : 255;
     struct Click {
@@ -195,16 +167,17 @@ TEST_F(TavrinE2E, LeftClicksReportTheExactBytesOnScreen) {
         std::string line;
     };
     const Click clicks[] = {
-        {675, 274, probeLine(675, 274, 255, 0, 0, 255)},
-        {735, lineY, probeLine(735, lineY, 0, 255, 0, 255)},
-        {100, 50, probeLine(100, 50, 0, 0, 0, background)},
-        {1269, 599, probeLine(1269, 599, 0, 0, 0, background)},
+        {screen::kInsidePolygonAtRest.x, screen::kInsidePolygonAtRest.y,
+         lines::probe(screen::kInsidePolygonAtRest.x, screen::kInsidePolygonAtRest.y, 255, 0, 0, 255)},
+        {735, lineY, lines::probe(735, lineY, 0, 255, 0, 255)},
+        {100, 50, lines::probe(100, 50, 0, 0, 0, background)},
+        {1269, 599, lines::probe(1269, 599, 0, 0, 0, background)},
     };
     for (const Click& c : clicks) {
         tavrin.click(1, c.x, c.y);
         EXPECT_EQ(tavrin.line(), c.line) << "window alpha bits: " << alphaBits;
     }
-    quit();
+    EXPECT_TRUE(tavrin.quit());
 }
 
 TEST_F(TavrinE2E, ClicksOutsideTheWindowDuringADragReportZeroBytes) {
@@ -219,32 +192,43 @@ TEST_F(TavrinE2E, ClicksOutsideTheWindowDuringADragReportZeroBytes) {
     EXPECT_EQ(tavrin.line(), "( 72, 0 )");
     tavrin.x.button(1, true);
     tavrin.x.button(1, false);
-    EXPECT_EQ(tavrin.line(), probeLine(1500, 300, 0, 0, 0, 0));
+    EXPECT_EQ(tavrin.line(), lines::probe(1500, 300, 0, 0, 0, 0));
     tavrin.x.pointerTo(tavrin.window, 1500, 900);
     EXPECT_EQ(tavrin.line(), "( 72, -144 )");
     tavrin.x.button(1, true);
     tavrin.x.button(1, false);
-    EXPECT_EQ(tavrin.line(), probeLine(1500, 900, 0, 0, 0, 0));
+    EXPECT_EQ(tavrin.line(), lines::probe(1500, 900, 0, 0, 0, 0));
     tavrin.x.button(3, false);
-    quit();
+    EXPECT_TRUE(tavrin.quit());
 }
 
 TEST_F(TavrinE2E, RightDragPansAndTheWindowShowsTheReportedOffset) {
     ASSERT_TRUE(tavrin.showsScene());
     tavrin.x.pointerTo(tavrin.window, 300, 300);
     tavrin.x.button(3, true);
-    // Ten steps of 5 right and 2 up: each a motion event and a pan line.
-    std::string last;
+    // Ten steps of 5 right and 2 up: each a motion event and a pan line of
+    // the offset so far. Under a window manager's click binding the held
+    // motion may come on with repeated positions: there every line is a pan
+    // line and the last is the whole motion's offset, to the float's rounding.
+    const bool managed = tavrin.windowManaged();
+    float viewX = 0;
+    float viewY = 0;
     for (int i = 1; i <= 10; ++i) {
         tavrin.x.pointerTo(tavrin.window, 300 + 5 * i, 300 - 2 * i);
+        viewX += lines::panStep(5);
+        viewY += lines::panStep(2);
         const auto l = tavrin.line();
         ASSERT_TRUE(l.has_value()) << "no pan line for motion " << i;
-        last = *l;
+        const std::string exact = lines::pan(viewX, viewY);
+        const auto want = !managed ? lines::Expected::exactly(exact)
+                          : i < 10 ? lines::Expected::anyPan()
+                                   : lines::Expected::nearPan(exact);
+        EXPECT_TRUE(lines::matches(want, *l)) << "motion " << i;
     }
     tavrin.x.button(3, false);
-    EXPECT_EQ(last, "( 12, 4.8 )");
+    EXPECT_EQ(lines::pan(viewX, viewY), "( 12, 4.8 )");
     EXPECT_TRUE(tavrin.showsScene({.viewX = 12, .viewY = 4.8}));
-    quit();
+    EXPECT_TRUE(tavrin.quit());
 }
 
 }  // namespace

@@ -111,21 +111,11 @@ bool TavrinProcess::emulated() const {
         }
         startupLines.push_back(*l);
     }
-    window = x.findWindow("Tavrin", e2e::scaled(seconds(60)));
-    if (window == 0) {
-        return ::testing::AssertionFailure() << "no window titled Tavrin";
-    }
     managedDesktop = x.selectionOwned("WM_S0");
-    if (managedDesktop) {
-        // The window manager frames and places it; take it where it settles.
-        if (!waitFor([&] { return x.managed(window); }, e2e::scaled(seconds(30)))) {
-            return ::testing::AssertionFailure() << "the window manager never took the window on";
-        }
-    } else {
-        // Without a window manager the toolkit's default position leaves the
-        // window a pixel off screen, where the server has no pixels to show;
-        // place it as a window manager would.
-        x.move(window, 0, 0);
+    window = x.settledWindow("Tavrin", e2e::scaled(seconds(60)));
+    if (window == 0) {
+        return ::testing::AssertionFailure() << "no window titled Tavrin"
+                                             << (managedDesktop ? " that the window manager took on" : "");
     }
     // As a user would: the pointer over the window and one click in it, with
     // the middle button, which Tavrin reports nothing for.
@@ -206,6 +196,28 @@ std::vector<std::string> TavrinProcess::linesUntilEnd(std::chrono::milliseconds 
         lines.push_back(*l);
     }
     return lines;
+}
+
+::testing::AssertionResult TavrinProcess::quit(std::chrono::milliseconds bound) {
+    tap(XK_q);
+    const auto rest = linesUntilEnd(bound);
+    const std::vector<std::string> wanted{"KEY q down", "Exit"};
+    const auto status = wait(bound);
+    std::string said;
+    for (const auto& l : rest) {
+        said += "\n  \"" + l + "\"";
+    }
+    if (rest != wanted) {
+        return ::testing::AssertionFailure() << "after q, expected exactly \"KEY q down\" then \"Exit\"; got "
+                                             << rest.size() << " line(s):" << said;
+    }
+    if (!status) {
+        return ::testing::AssertionFailure() << "still running after q and Exit";
+    }
+    if (!status->exited || status->code != 0) {
+        return ::testing::AssertionFailure() << "after q: " << toString(*status) << "; stderr: " << child->errors();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 void TavrinProcess::tap(unsigned long keysym, unsigned long modifier) {

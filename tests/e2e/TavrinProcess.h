@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ConsoleLines.h"
 #include "tests/support/ScreenModel.h"
 #include "tools/ChildProcess.h"
 #include "tools/XSession.h"
@@ -26,6 +27,19 @@ namespace e2e {
 std::chrono::milliseconds scaled(std::chrono::milliseconds bound);
 
 }  // namespace e2e
+
+namespace lines {
+
+// The line is what is expected; the failure says why not.
+inline ::testing::AssertionResult matches(const Expected& want, const std::string& got) {
+    const std::string why = whyNot(want, got);
+    if (why.empty()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << why;
+}
+
+}  // namespace lines
 
 // The tavrin binary running on an X display, stdout on a pipe, seen and
 // driven from outside through a separate X connection, as a user would: the
@@ -56,6 +70,9 @@ public:
         return child->readLine(e2e::scaled(bound));
     }
     std::vector<std::string> linesUntilEnd(std::chrono::milliseconds bound = std::chrono::seconds(60));
+    // Presses q: the only lines left must be "KEY q down" and "Exit", in that
+    // order, and the process must end with status 0.
+    ::testing::AssertionResult quit(std::chrono::milliseconds bound = std::chrono::seconds(60));
     std::optional<ExitStatus> wait(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
         return child->wait(e2e::scaled(bound));
     }

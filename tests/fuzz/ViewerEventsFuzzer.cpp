@@ -6,6 +6,8 @@
 
 #include <GL/freeglut.h>
 
+#include "app/Window.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/ConsoleLines.h"
 #include "viewer/SceneViewer.h"
 
 namespace {
@@ -55,17 +58,9 @@ void expectKeyLine(const std::string& got, char key, bool pressed) {
 }
 
 void expectProbeLine(const std::string& got, const SceneViewer& viewer, int x, int y) {
-    const std::string head =
-        " mousePos = ( " + std::to_string(x) + ", " + std::to_string(y) + " )  color = ( ";
-    if (got.compare(0, head.size(), head) != 0 || got.back() != '\n' || got.find('\n') != got.size() - 1) {
-        fail("one probe line for (" + std::to_string(x) + ", " + std::to_string(y) + ")", got);
-    }
     unsigned bytes[4];
-    char tail[4] = {};
-    if (std::sscanf(got.c_str() + head.size(), "%u, %u, %u, %u %3s", &bytes[0], &bytes[1], &bytes[2],
-                    &bytes[3], tail) != 5 ||
-        std::string(tail) != ")" || bytes[0] > 255 || bytes[1] > 255 || bytes[2] > 255 || bytes[3] > 255) {
-        fail("four decimal bytes in the probe line", got);
+    if (got.empty() || got.back() != '\n' || !lines::readProbe(got.substr(0, got.size() - 1), x, y, bytes)) {
+        fail("one probe line for (" + std::to_string(x) + ", " + std::to_string(y) + ")", got);
     }
     const int row = viewer.height - y - 1;
     const bool outside = x < 0 || x >= windowWidth || row < 0 || row >= windowHeight;
@@ -77,9 +72,7 @@ void expectProbeLine(const std::string& got, const SceneViewer& viewer, int x, i
 void expectPanLine(const std::string& got, const SceneViewer& viewer) {
     float x = 0;
     float y = 0;
-    char close[4] = {};
-    if (got.find('\n') != got.size() - 1 || std::sscanf(got.c_str(), "( %f, %f %3s", &x, &y, close) != 3 ||
-        std::string(close) != ")" || got.compare(0, 2, "( ") != 0) {
+    if (got.empty() || got.back() != '\n' || !lines::readPan(got.substr(0, got.size() - 1), x, y)) {
         fail("one pan line", got);
     }
     // Six significant digits: the printed value is within a relative 5e-6.
@@ -99,7 +92,7 @@ void expectPanLine(const std::string& got, const SceneViewer& viewer) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     glutInit(argc, *argv);
     glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitDisplayMode(DISPLAY_MODE);
     glutCreateWindow("Tavrin fuzz");
     glutDisplayFunc(noDisplay);
     for (int i = 0; i < 20; ++i) {

@@ -5,6 +5,8 @@
 
 #include <GL/freeglut.h>
 
+#include "app/Window.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -14,7 +16,7 @@ int main(int argc, char** argv) {
     const bool leak = argc > 1 && std::strcmp(argv[1], "--leak") == 0;
     glutInit(&argc, argv);
     glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitDisplayMode(DISPLAY_MODE);
     glutCreateWindow("Tavrin leak probe");
     glutDisplayFunc([] { SceneViewer::instance().render(); });
     SceneViewer& viewer = SceneViewer::instance();

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <vector>
 
+#include "app/Window.h"
+
 namespace rig {
 
 namespace {
@@ -18,21 +20,25 @@ void pumpEvents() { glutMainLoopEvent(); }
 void createWindow(int* argc, char** argv) {
     glutInit(argc, argv);
     glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitDisplayMode(DISPLAY_MODE);
     glutCreateWindow("Tavrin tests");
     glutDisplayFunc(noDisplay);
     // Fully on screen, so the server holds every pixel of it.
     glutPositionWindow(0, 0);
-    resizeWindow(INITIAL_WIDTH, INITIAL_HEIGHT);
 }
 
-void resizeWindow(int width, int height) {
+::testing::AssertionResult resizeWindow(int width, int height) {
     glutReshapeWindow(width, height);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto applied = [&] { return glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height; };
     do {
         pumpEvents();
-    } while ((glutGet(GLUT_WINDOW_WIDTH) != width || glutGet(GLUT_WINDOW_HEIGHT) != height) &&
-             std::chrono::steady_clock::now() < deadline);
+    } while (!applied() && std::chrono::steady_clock::now() < deadline);
+    if (!applied()) {
+        return ::testing::AssertionFailure() << "asked for a " << width << " x " << height
+                                             << " window; 20 s later it is still " << glutGet(GLUT_WINDOW_WIDTH)
+                                             << " x " << glutGet(GLUT_WINDOW_HEIGHT);
+    }
     // The driver learns the drawable's new size at a swap, as it does in the
     // program, which swaps every frame; until then reads stop at the old size.
     glutSwapBuffers();
@@ -41,6 +47,7 @@ void resizeWindow(int width, int height) {
     for (int i = 0; i < 5; ++i) {
         pumpEvents();
     }
+    return ::testing::AssertionSuccess();
 }
 
 Rgb readPixel(int x, int row) {
@@ -59,31 +66,15 @@ Rgb readPixel(int x, int row) {
                                          << toString(expected) << ", observed " << toString(observed);
 }
 
-::testing::AssertionResult lineNear(int x, int row, Rgb expected, const std::string& why) {
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            if (readPixel(x + dx, row + dy) == expected) {
-                return ::testing::AssertionSuccess();
-            }
-        }
-    }
-    return ::testing::AssertionFailure()
-           << "pixel (" << x << ", " << row << ") +-1 [" << why << "]: expected " << toString(expected)
-           << " nearby, observed " << toString(readPixel(x, row)) << " at the centre";
-}
-
-screen::State stateOf(const SceneViewer& viewer) {
-    return {viewer.width,  viewer.height, viewer.viewX,  viewer.viewY,
-            viewer.viewAngle, viewer.shapeX, viewer.shapeY, viewer.shapeAngle};
-}
-
-::testing::AssertionResult sceneMatches(const SceneViewer& viewer) {
-    const screen::Model model(stateOf(viewer));
-    std::vector<GLubyte> rgba(static_cast<std::size_t>(viewer.width) * viewer.height * 4, 7);
+::testing::AssertionResult showsScene(screen::State expected) {
+    expected.width = glutGet(GLUT_WINDOW_WIDTH);
+    expected.height = glutGet(GLUT_WINDOW_HEIGHT);
+    const screen::Model model(expected);
+    std::vector<GLubyte> rgba(static_cast<std::size_t>(expected.width) * expected.height * 4, 7);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, viewer.width, viewer.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, 0, expected.width, expected.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     const std::string why = model.mismatches([&](int x, int row) {
-        const GLubyte* p = &rgba[(static_cast<std::size_t>(row) * viewer.width + x) * 4];
+        const GLubyte* p = &rgba[(static_cast<std::size_t>(row) * expected.width + x) * 4];
         return Rgb{p[0], p[1], p[2]};
     });
     if (why.empty()) {
@@ -95,7 +86,7 @@ screen::State stateOf(const SceneViewer& viewer) {
 }  // namespace rig
 
 void ViewerTest::SetUp() {
-    rig::resizeWindow(INITIAL_WIDTH, INITIAL_HEIGHT);
+    ASSERT_TRUE(rig::resizeWindow(INITIAL_WIDTH, INITIAL_HEIGHT));
     ASSERT_TRUE(viewer.init(INITIAL_WIDTH, INITIAL_HEIGHT));
     viewer.buildScene();
     takeConsole();

@@ -15,11 +15,9 @@ namespace rig {
 
 void createWindow(int* argc, char** argv);
 
-// Resizes the real window and waits until the toolkit reports the new size.
-void resizeWindow(int width, int height);
-
-// The rig window's pixels as the X server holds them, rows top-down.
-Image captureWindow();
+// Resizes the real window and waits, with a bound, until the toolkit
+// reports the new size; the failure says what size the window kept.
+::testing::AssertionResult resizeWindow(int width, int height);
 
 // One pixel of the current read buffer, column from the left and row from
 // the bottom, as GL counts them.
@@ -29,20 +27,10 @@ Rgb readPixel(int x, int row);
 // observed colour and the reason.
 ::testing::AssertionResult pixelIs(int x, int row, Rgb expected, const std::string& why);
 
-// Some pixel within +-1 in each axis has the colour: lines rasterise to
-// either side of a pixel boundary.
-::testing::AssertionResult lineNear(int x, int row, Rgb expected, const std::string& why);
-
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kGreen{0, 255, 0};
-constexpr Rgb kBlack{0, 0, 0};
-
-// The viewer's state as the screen model reads it.
-screen::State stateOf(const SceneViewer& viewer);
-
-// Reads the whole window back and compares it with the screen model for the
-// viewer's state; the failure lists the first faults.
-::testing::AssertionResult sceneMatches(const SceneViewer& viewer);
+// Reads the whole window back and compares it with the screen model for
+// the expected view and marker pose at the window's size (the state's own
+// size is ignored); the failure lists the first faults.
+::testing::AssertionResult showsScene(screen::State expected);
 
 }  // namespace rig
 

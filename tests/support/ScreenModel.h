@@ -42,6 +42,17 @@ struct Pixel {
     int row;
 };
 
+// A pixel in the toolkit's and the X server's counting: rows top-down.
+struct WindowPixel {
+    int x;
+    int y;
+};
+
+// Well inside the polygon with everything at rest in the 1270 x 600
+// window: local (40, 25), GL row 325. Red in the first frame, and where a
+// click reads the marker's colour.
+constexpr WindowPixel kInsidePolygonAtRest{675, 274};
+
 class Model {
 public:
     explicit Model(const State& state);

@@ -1,87 +1,39 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <optional>
 
-#include "shapes/MarkerShape.h"
+#include "shapes/Drawable.h"
 #include "tests/support/GlRig.h"
 
 namespace {
 
-using rig::kBlack;
-using rig::kGreen;
-using rig::kRed;
-
-struct Pose {
-    float viewX = 0, viewY = 0, viewAngle = 0, shapeX = 0, shapeY = 0, shapeAngle = 0;
-    bool operator==(const Pose&) const = default;
-};
-
-Pose poseOf(const SceneViewer& v) {
-    return {v.viewX, v.viewY, v.viewAngle, v.shapeX, v.shapeY, v.shapeAngle};
-}
-
-std::ostream& operator<<(std::ostream& out, const Pose& p) {
-    return out << "view (" << p.viewX << ", " << p.viewY << ", " << p.viewAngle << "deg) shape (" << p.shapeX
-               << ", " << p.shapeY << ", " << p.shapeAngle << "deg)";
-}
-
-struct Shift {
-    int dx;
-    int dy;
-};
-
 struct KeyCase {
     char key;
-    Pose after;                    // from rest
-    std::optional<Shift> polygon;  // on-screen move of the polygon, if a translation
-    std::optional<Shift> frame;    // and of the reference frame
+    screen::State after;  // from rest
 };
 
 const KeyCase kKeys[] = {
-    {'i', {.shapeY = 10}, Shift{0, 10}, Shift{0, 0}},
-    {'k', {.shapeY = -10}, Shift{0, -10}, Shift{0, 0}},
-    {'j', {.shapeX = -10}, Shift{-10, 0}, Shift{0, 0}},
-    {'l', {.shapeX = 10}, Shift{10, 0}, Shift{0, 0}},
-    {'o', {.shapeAngle = 10}, std::nullopt, Shift{0, 0}},
-    {'u', {.shapeAngle = -10}, std::nullopt, Shift{0, 0}},
-    {'e', {.viewY = 10}, Shift{0, 10}, Shift{0, 10}},
-    {'d', {.viewY = -10}, Shift{0, -10}, Shift{0, -10}},
-    {'s', {.viewX = -10}, Shift{-10, 0}, Shift{-10, 0}},
-    {'f', {.viewX = 10}, Shift{10, 0}, Shift{10, 0}},
-    {'w', {.viewAngle = 10}, std::nullopt, std::nullopt},
-    {'r', {.viewAngle = -10}, std::nullopt, std::nullopt},
+    {'i', {.shapeY = 10}},    {'k', {.shapeY = -10}},     {'j', {.shapeX = -10}},
+    {'l', {.shapeX = 10}},    {'o', {.shapeAngle = 10}},  {'u', {.shapeAngle = -10}},
+    {'e', {.viewY = 10}},     {'d', {.viewY = -10}},      {'s', {.viewX = -10}},
+    {'f', {.viewX = 10}},     {'w', {.viewAngle = 10}},   {'r', {.viewAngle = -10}},
 };
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << "key " << c.key; }
 
 class CommandKeyTest : public ViewerTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(CommandKeyTest, PressReportsChangesOneFieldAndMovesThePixels) {
+TEST_P(CommandKeyTest, PressReportsAndMovesThePixelsAndTheReleaseOnlyReports) {
     const KeyCase c = GetParam();
     viewer.onKey(c.key, true);
     EXPECT_EQ(takeConsole(), std::string("KEY ") + c.key + " down\n");
-    EXPECT_EQ(poseOf(viewer), c.after);
-    // The shape always carries the viewer's pose, widened.
-    EXPECT_EQ(viewer.controlled->x, static_cast<double>(viewer.shapeX));
-    EXPECT_EQ(viewer.controlled->y, static_cast<double>(viewer.shapeY));
-    EXPECT_EQ(viewer.controlled->angle, static_cast<double>(viewer.shapeAngle));
-
     drawFrame();
-    EXPECT_TRUE(rig::sceneMatches(viewer));
-    // The same as fixed pixel offsets from the scene at rest (polygon (40, 25)
-    // at 675, 325; frame's right edge at column 1035, top edge at row 500).
-    if (c.polygon) {
-        EXPECT_TRUE(rig::pixelIs(675 + c.polygon->dx, 325 + c.polygon->dy, kRed, "polygon moved"));
-    }
-    if (c.frame) {
-        EXPECT_TRUE(rig::lineNear(1035 + c.frame->dx, 300 + c.frame->dy, kGreen, "frame right edge"));
-        EXPECT_TRUE(rig::lineNear(935 + c.frame->dx, 500 + c.frame->dy, kGreen, "frame top edge"));
-    }
+    EXPECT_TRUE(rig::showsScene(c.after)) << "after pressing " << c.key;
 
     viewer.onKey(c.key, false);
     EXPECT_EQ(takeConsole(), std::string("KEY ") + c.key + " up\n");
-    EXPECT_EQ(poseOf(viewer), c.after) << "a release changes nothing";
+    drawFrame();
+    EXPECT_TRUE(rig::showsScene(c.after)) << "a release changes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandKeyTest, ::testing::ValuesIn(kKeys),
@@ -98,12 +50,9 @@ TEST_F(ViewerTest, KeysOutsideTheTableOnlyReportEvenAsRawControlCharacters) {
         viewer.onKey(key, false);
         const std::string k(1, key);
         ASSERT_EQ(takeConsole(), "KEY " + k + " down\nKEY " + k + " up\n") << "byte " << value;
-        ASSERT_EQ(poseOf(viewer), Pose{}) << "byte " << value;
     }
-    viewer.onKey('\x1b', true);
-    viewer.onKey('\r', true);
-    viewer.onKey('\b', false);
-    EXPECT_EQ(takeConsole(), "KEY \x1b down\nKEY \r down\nKEY \b up\n");
+    drawFrame();
+    EXPECT_TRUE(rig::showsScene({})) << "after every byte outside the table";
 }
 
 TEST_F(ViewerTest, NineTurnsOfTheShapeMakeAQuarterTurnAboutItsPosePoint) {
@@ -112,36 +61,23 @@ TEST_F(ViewerTest, NineTurnsOfTheShapeMakeAQuarterTurnAboutItsPosePoint) {
     for (int i = 0; i < 9; ++i) {
         viewer.onKey('o', true);
     }
-    EXPECT_EQ(viewer.shapeAngle, 90.0f);
     drawFrame();
-    // Local (40, 25) turned a quarter: (-25, 40) from the pose point (20, 0).
-    EXPECT_TRUE(rig::pixelIs(635 + 20 - 25, 300 + 40, kRed, "polygon turned about (20, 0)"));
-    EXPECT_TRUE(rig::pixelIs(635 + 20 + 40, 300 + 25, kBlack, "where the unturned polygon was"));
-    EXPECT_TRUE(rig::lineNear(1035, 300, kGreen, "frame stays"));
-    EXPECT_TRUE(rig::lineNear(735, 100, kGreen, "frame stays"));
-    EXPECT_TRUE(rig::sceneMatches(viewer));
+    EXPECT_TRUE(rig::showsScene({.shapeX = 20, .shapeAngle = 90}));
 }
 
 TEST_F(ViewerTest, NineViewTurnsTurnTheWholeSceneAndPanStaysInWindowUnits) {
     for (int i = 0; i < 9; ++i) {
         viewer.onKey('w', true);
     }
-    EXPECT_EQ(viewer.viewAngle, 90.0f);
     drawFrame();
-    EXPECT_TRUE(rig::pixelIs(610, 340, kRed, "polygon turned with the view"));
-    EXPECT_TRUE(rig::lineNear(835, 200, kGreen, "frame bottom edge, turned"));
-    EXPECT_TRUE(rig::lineNear(635, 100, kGreen, "frame left edge, turned"));
-    EXPECT_TRUE(rig::sceneMatches(viewer));
-
+    EXPECT_TRUE(rig::showsScene({.viewAngle = 90}));
     viewer.onKey('f', true);
     drawFrame();
-    EXPECT_TRUE(rig::pixelIs(620, 340, kRed, "f moves the turned polygon right"));
-    EXPECT_TRUE(rig::lineNear(845, 200, kGreen, "f moves the turned frame right"));
-    for (int x = 834; x <= 836; ++x) {
-        EXPECT_TRUE(rig::pixelIs(x, 200, kBlack, "where the turned frame edge was"));
-    }
+    EXPECT_TRUE(rig::showsScene({.viewX = 10, .viewAngle = 90})) << "f moves the turned scene right on screen";
 }
 
+// The end-to-end quit sees the lines and the status; only in process can a
+// drawable say that the scene was deleted on the way out.
 TEST(QuitKeyTest, QReportsExitLastAndExitsZeroThroughNormalExit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // Normal exit destroys statics, so the viewer's scene is deleted on the

@@ -1,0 +1,36 @@
+#include "tests/support/MarkPixels.h"
+
+#include <GL/gl.h>
+
+#include "viewer/SceneViewer.h"
+
+namespace {
+
+void quad(float x0, float y0, float x1, float y1) {
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y0);
+    glVertex2f(x1, y1);
+    glVertex2f(x0, y1);
+}
+
+}  // namespace
+
+void MarkPixels::draw() {
+    glBegin(GL_QUADS);
+    glColor3f(0.0f, 0.0f, 1.0f);
+    if (what == What::originSquare) {
+        quad(0, 0, 1, 1);
+        glEnd();
+        return;
+    }
+    const float left = static_cast<float>(-viewer.width / 2);
+    const float bottom = static_cast<float>(-viewer.height / 2);
+    const float right = left + static_cast<float>(viewer.width);
+    const float top = bottom + static_cast<float>(viewer.height);
+    quad(left, top - 1, right, top);
+    quad(left, bottom + 1, left + 1, top - 1);
+    quad(right - 1, bottom + 1, right, top - 1);
+    glColor3f(1.0f, 1.0f, 0.0f);
+    quad(left, bottom, right, bottom + 1);
+    glEnd();
+}

@@ -177,14 +177,17 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     const long residentAfter = tavrin.child->residentKiB();
     EXPECT_GE(eventsSent, 10000);
 #ifndef TAVRIN_SANITIZED
+    // Natively the storm's growth was at most one 4 KiB page in 21 runs, 20
+    // of them in a row with both cores busy; four pages let that through and
+    // still see two bytes an event (a 32-byte block lost on one event in 16).
     // Under an emulator the resident memory is the emulator's process too:
     // its translations and their allocator grow in steps of a megabyte or
     // two whatever the program does, seen also with the host's own binary.
     // There the check can only see growth past that allowance.
-    const long allowance = tavrin.emulated() ? 1024 + 4096 : 1024;
+    const long allowance = tavrin.emulated() ? 16 + 4096 : 16;
     EXPECT_LE(residentAfter - residentBefore, allowance)
-        << "resident memory grew from " << residentBefore << " KiB to " << residentAfter << " KiB"
-        << (tavrin.emulated() ? " (under an emulator, whose own growth is allowed for)" : "");
+        << "resident memory grew from " << residentBefore << " KiB to " << residentAfter << " KiB, more than "
+        << allowance << " KiB" << (tavrin.emulated() ? " (under an emulator, whose own growth is allowed for)" : "");
 #else
     // The sanitizer holds freed memory in quarantine, so resident size says
     // nothing there; leaks are its own job at exit.

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/Window.h"
 #include "tests/support/ConsoleLines.h"
 #include "tests/support/GlRig.h"
 #include "tests/support/MarkPixels.h"
@@ -74,6 +75,47 @@ TEST_F(ViewerTest, RightDragPansByPointTwoFourPerPixelAndOnlyWhileTheButtonIsDow
     EXPECT_EQ(takeConsole(), "") << "no pan after the right release, with any other button held";
     drawFrame();
     EXPECT_TRUE(rig::showsScene({.viewX = -7.2, .viewY = 9.6}));
+}
+
+}  // namespace
+
+namespace {
+
+// The program's window may or may not have alpha bits, as the server
+// chooses; the end-to-end probe reads it from the real window's visual.
+// Here a window that asks for alpha shows that the probe reports the alpha
+// byte GL holds rather than a fixed 255.
+TEST(ProbeAlphaTest, InAWindowWithAlphaTheBackgroundReadsAlphaZero) {
+    const int rigWindow = glutGetWindow();
+    glutInitDisplayMode(DISPLAY_MODE | GLUT_ALPHA);
+    const int alphaWindow = glutCreateWindow("Tavrin tests, alpha");
+    glutDisplayFunc([] {});
+    const auto restore = [&] {
+        glutDestroyWindow(alphaWindow);
+        glutSetWindow(rigWindow);
+        glutInitDisplayMode(DISPLAY_MODE);
+    };
+    const auto resized = rig::resizeWindow(INITIAL_WIDTH, INITIAL_HEIGHT);
+    // Events for the other window, taken while waiting, make it current.
+    glutSetWindow(alphaWindow);
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    if (!resized || alphaBits == 0) {
+        restore();
+        ASSERT_TRUE(resized);
+        GTEST_SKIP() << "this X server gives no visual with alpha bits";
+    }
+    std::ostringstream console;
+    SceneViewer viewer(console);
+    ASSERT_TRUE(viewer.init(INITIAL_WIDTH, INITIAL_HEIGHT));
+    viewer.buildScene();
+    console.str("");
+    const auto [x, y] = screen::kInsidePolygonAtRest;
+    viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
+    viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 20, 20);
+    restore();
+    EXPECT_EQ(console.str(), lines::probe(x, y, 255, 0, 0, 255) + "\n" + lines::probe(20, 20, 0, 0, 0, 0) + "\n")
+        << "a window with " << alphaBits << " alpha bits";
 }
 
 }  // namespace

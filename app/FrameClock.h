@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Seconds between two readings of the toolkit's millisecond clock. The

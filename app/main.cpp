@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry point: toolkit and window set-up, the callbacks and the frame clock.
 // Every callback is a one-line forwarder to the viewer.
 

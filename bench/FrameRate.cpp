@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/FrameRate.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/Latency.h"
 
 #include <X11/keysym.h>

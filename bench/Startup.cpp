@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/Startup.h"
 
 double startupMillis(BenchRig& rig, const Program& p, Running& r) {

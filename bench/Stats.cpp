@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/Stats.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor for Tavrin's benchmarks: the same window (size, title, display
 // mode) and the same continuous idle redisplay, but a frame only clears and
 // swaps. Whatever Tavrin costs above this is its own work.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tavrin's benchmark: frame cost, start-up, input latency and memory of the
 // real binary on a virtual display, each next to the same figure for two
 // floors measured in the same run, the programs alternating: a window that

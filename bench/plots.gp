@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Draws the benchmark's plots from the data files a run wrote.
 #   gnuplot -e "data='DIR'" bench/plots.gp    PNGs go into DIR beside the data
 if (!exists("data")) data = "."

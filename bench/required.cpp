@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tavrin's required per-frame work and nothing else, written inline:
 // the floor's clear and swap plus both matrix rebuilds and the scene's two
 // primitives. Tavrin at rest issues the same GL calls; the difference

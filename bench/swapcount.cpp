@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded into a benchmarked program: counts its buffer swaps. With
 // TAVRIN_BENCH_FRAMES=N the program exits normally after N frames; at exit
 // the count and the time between the first and the last swap go to the file

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Prints the Debian archive this machine's apt installs from: the first
 # "deb" source for a release's main suite (not -security, -updates or
 # -backports), from deb822 *.sources files or one-line sources.list files.

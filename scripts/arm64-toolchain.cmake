@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds for arm64 with Debian's cross compiler (g++-aarch64-linux-gnu)
 # against Debian's arm64 packages unpacked under TAVRIN_ARM64_ROOT. The
 # compiler keeps its own C and C++ runtime; the unpacked root gives every

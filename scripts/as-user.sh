@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command as one or more normal users at once, each on a fresh clone
 # of this tree's committed HEAD in its own home: what two people sharing a
 # machine (and its temporary directory) would do. Makes the users if they

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tavrin optimised and benchmarks it against the clear-and-swap floor
 # and the required calls on a virtual display, printing tables and drawing
 # plots of the same samples into build/release/bench-plots.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs, from Debian's archive, whatever the build and the tests need and
 # this machine lacks, under the names of this Debian release. Does nothing
 # when everything is there.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the end-to-end tests against Tavrin on a desktop, as users have it,
 # started here on a virtual screen and ended afterwards:
 #   scripts/desktop-test.sh wayland   a headless Wayland compositor (weston),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command as root in a fresh minimal Debian root, on a fresh clone of
 # this tree's committed HEAD, with no display: what a new user on a newly
 # installed machine would see.

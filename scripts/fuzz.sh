@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the event fuzzer with clang, libFuzzer and the sanitizers and runs it
 # on a virtual display, starting from the corpus in tests/fuzz/corpus.
 #   scripts/fuzz.sh [SECONDS]    default 60; new inputs stay in build/fuzz/corpus

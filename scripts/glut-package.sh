@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced: sets `glut` to the name of freeglut's development package on this
 # Debian release; its headers moved to libglut-dev after Debian 12.
 release=""

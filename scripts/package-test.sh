@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from the release build, installs it with apt on
 # a fresh minimal Debian root and checks the installed program there: its
 # first two lines, every pixel of its window, q, and its manual page.

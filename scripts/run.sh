@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tavrin and runs it. With a display it opens the window as usual.
 # Without one it runs Tavrin on a virtual display, shows its console report,
 # saves a screenshot of the window and closes it.

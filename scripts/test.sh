@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tavrin and runs every test: the in-process tests draw into a real
 # window on a virtual display started here, the end-to-end tests drive the
 # built binary on displays of their own.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command while busy loops keep every core loaded, as on a laptop
 # doing other work; the loops end with the command.
 #   scripts/under-load.sh LOOPS COMMAND [ARG...]

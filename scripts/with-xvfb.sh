@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command with DISPLAY set to a fresh virtual X display. The server
 # picks a free display number itself (-displayfd), so parallel runs never
 # collide, and it is stopped when the command ends.

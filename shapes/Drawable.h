@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One element of the scene. The viewer calls draw() once per frame with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shapes/MarkerShape.h"
 
 #include <GL/gl.h>

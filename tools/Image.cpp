@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/Image.h"
 
 #include <png.h>

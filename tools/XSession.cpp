@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/XSession.h"
 
 #include <GL/glx.h>

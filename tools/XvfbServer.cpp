@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/XvfbServer.h"
 
 #include <signal.h>

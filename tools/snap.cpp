@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tavrin-snap: waits for the Tavrin window to show a drawn frame, saves it
 // as a PNG and, with --close, asks the window to close as a window manager
 // would; --check-display tells whether an X display can be opened. Used

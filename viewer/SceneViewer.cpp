@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/SceneViewer.h"
 
 #include <GL/freeglut.h>

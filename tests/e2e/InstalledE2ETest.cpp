@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed program, as a user of the Debian package starts it: its
 // first two lines, every pixel of its window, and q. Run by the package
 // test on a fresh root, against /usr/bin/tavrin.

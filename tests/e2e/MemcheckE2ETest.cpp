@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real binary under valgrind's memcheck, driven through a short session
 // of every kind of input: no error may come from Tavrin's own code.
 

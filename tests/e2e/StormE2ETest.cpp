@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real binary under load and faults: input storms counted line by line,
 // resize storms, a slow console reader and the X server going away.
 

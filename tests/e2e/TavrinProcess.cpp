@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/TavrinProcess.h"
 
 #include <X11/keysym.h>

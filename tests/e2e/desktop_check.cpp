@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waits, with a bound, until someone owns each named selection on the
 // display in DISPLAY, and says who. A desktop run uses it to prove that a
 // window manager and a compositor really are there before trusting results.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary event sequences to a fresh viewer drawing into a real
 // window, and checks after every event that the console says exactly what
 // the event must say: one well-formed line for a reporting event, nothing

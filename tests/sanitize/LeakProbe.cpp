@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the viewer as the program does, on a real window, and leaves through
 // exit() as 'q' does. With --leak the scene forgets its marker without
 // deleting it: the kind of fault in Tavrin's own code that the leak checker

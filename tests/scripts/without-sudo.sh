@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # On a machine that lacks packages, a normal user without sudo who runs the
 # test command gets one message naming what is missing and the command root
 # should run, a non-zero status, and no change to the machine. Run as root

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/MarkPixels.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/ScreenModel.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen model itself: a model that allowed too much would let every
 // whole-window comparison pass, so its slack is pinned here.
 

@@ -54,9 +54,7 @@ cp "$(arm64_package "$arm64build")" "$dist/"
 # The checks, on what a user downloads.
 failed=0
 for deb in "$dist"/*.deb; do
-    tags=$(lintian --pedantic -I --fail-on error,warning,info,pedantic "$deb" 2>&1 |
-        grep -v 'running with root privileges' || true)
-    if [ -n "$tags" ] || ! lintian --pedantic -I --fail-on error,warning,info,pedantic "$deb" >/dev/null 2>&1; then
+    if ! tags=$(lintian --pedantic -I --fail-on error,warning,info,pedantic "$deb" 2>&1); then
         echo "release.sh: lintian on $(basename "$deb"):" >&2
         echo "$tags" >&2
         failed=1

@@ -3,9 +3,10 @@
 # Runs a command as root in a fresh minimal Debian root, on a fresh clone of
 # this tree's committed HEAD, with no display: what a new user on a newly
 # installed machine would see.
-#   scripts/fresh-debian.sh [--with FILE]... SUITE COMMAND [ARG...]
+#   scripts/fresh-debian.sh [--source TARBALL] [--with FILE]... SUITE COMMAND [ARG...]
 # SUITE is a Debian release name (bookworm, trixie). The command runs in
-# /src/tavrin; each --with FILE is copied into /src first. The pristine root
+# /src/tavrin, which holds the clone, or with --source the unpacked source
+# archive; each --with FILE is copied into /src first. The pristine root
 # is kept as a tarball under build/roots so later runs skip the download.
 # The archive is the one this machine's apt uses (TAVRIN_DEBIAN_MIRROR
 # overrides it).
@@ -16,12 +17,17 @@ cd "$(dirname "$0")/.."
 top=$PWD
 
 extra=()
-while [ "${1:-}" = "--with" ]; do
-    extra+=("$(realpath "$2")")
+source_archive=""
+while [ "${1:-}" = "--with" ] || [ "${1:-}" = "--source" ]; do
+    if [ "$1" = "--source" ]; then
+        source_archive=$(realpath "$2")
+    else
+        extra+=("$(realpath "$2")")
+    fi
     shift 2
 done
 if [ $# -lt 2 ]; then
-    echo "usage: $0 [--with FILE]... SUITE COMMAND [ARG...]" >&2
+    echo "usage: $0 [--source TARBALL] [--with FILE]... SUITE COMMAND [ARG...]" >&2
     exit 2
 fi
 suite=$1
@@ -79,7 +85,12 @@ tar -C "$root" -xf "$cache"
 chmod 755 "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$root/src"
-git clone -q "$top" "$root/src/tavrin"
+if [ -n "$source_archive" ]; then
+    mkdir "$root/src/tavrin"
+    tar -xzf "$source_archive" -C "$root/src/tavrin" --strip-components=1
+else
+    git clone -q "$top" "$root/src/tavrin"
+fi
 for f in "${extra[@]}"; do
     cp "$f" "$root/src/"
 done

@@ -2,17 +2,26 @@
 # SPDX-License-Identifier: MIT
 # Builds the Debian package from the release build, installs it with apt on
 # a fresh minimal Debian root and checks the installed program there: its
-# first two lines, every pixel of its window, q, and its manual page.
-#   scripts/package-test.sh [SUITE]    default trixie
+# first two lines, every pixel of its window, q, and its manual page, with
+# the program that its desktop entry starts.
+#   scripts/package-test.sh [--deb FILE] [SUITE]    default trixie; the
+#                                  package built here unless one is given
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+deb=""
+if [ "${1:-}" = "--deb" ]; then
+    deb=$(realpath "$2")
+    shift 2
+fi
 suite="${1:-trixie}"
 bash scripts/deps.sh dpkg-dev file
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target tavrin >/dev/null
-(cd build/release && cpack -G DEB >/dev/null)
-deb=$(ls build/release/tavrin_*.deb)
+if [ -z "$deb" ]; then
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "$(nproc)" --target tavrin tavrin_docs >/dev/null
+    (cd build/release && rm -f tavrin_*.deb && cpack -G DEB >/dev/null)
+    deb=$(ls build/release/tavrin_*_amd64.deb)
+fi
 echo "Built $deb:"
 dpkg-deb --info "$deb" | sed -n 's/^ \(Depends\|Version\|Architecture\):/  \1:/p'
 dpkg-deb --contents "$deb" | awk '{print "  " $NF}'
@@ -34,6 +43,10 @@ bash scripts/fresh-debian.sh --with "$deb" --with build/default/tests/tavrin_ins
     png=libpng16-16t64
     apt-cache show "$png" >/dev/null 2>&1 || png=libpng16-16
     apt-get install -y -qq --no-install-recommends xvfb xauth libx11-6 libxtst6 "$png" man-db >/dev/null
-    /src/tavrin_installed_tests
+    # The desktop entry starts what it names, found as a desktop finds it.
+    exec_line=$(sed -n "s/^Exec=//p" /usr/share/applications/tavrin.desktop)
+    program=$(command -v "${exec_line%% *}")
+    echo "Desktop entry: Exec=$exec_line, which is $program"
+    TAVRIN_E2E_BINARY="$program" /src/tavrin_installed_tests
     man -P cat tavrin | grep -q "tavrin" && echo "man tavrin: $(man -w tavrin)"
 '

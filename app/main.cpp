@@ -4,12 +4,18 @@
 
 #include <GL/freeglut.h>
 
-#include "app/Window.h"
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#endif
 
 #include <cctype>
 #include <iostream>
 
 #include "app/FrameClock.h"
+#include "app/Window.h"
 #include "viewer/SceneViewer.h"
 
 namespace {
@@ -38,6 +44,11 @@ void idleCallback() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Every report line ends in "\n" alone, the same bytes as on every other
+    // system; the C runtime's text mode would write "\r\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     glutInit(&argc, argv);
     // A close from the window manager must leave through exit() so that the
     // viewer is destroyed like on 'q'.

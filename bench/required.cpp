@@ -6,11 +6,11 @@
 // releases print Tavrin's report line, so that input latency has a floor too.
 
 #include <GL/freeglut.h>
-
-#include "app/Window.h"
 #include <GL/glu.h>
 
 #include <iostream>
+
+#include "app/Window.h"
 
 namespace {
 

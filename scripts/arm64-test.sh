@@ -21,7 +21,7 @@ export TAVRIN_ARM64_ROOT="$root"
 emulator="qemu-aarch64 -L $root"
 
 build="$base/build"
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/scripts/arm64-toolchain.cmake" \
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/aarch64-linux-gnu.cmake" \
     -DTAVRIN_ARM64_ROOT="$root" -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 file_of_tavrin=$(file -b "$build/tavrin")
@@ -34,17 +34,10 @@ esac
 # CTest); the end-to-end tests are the host's, driving the arm64 binary.
 ctest --test-dir "$build" -L unit --output-on-failure -j "$(nproc)"
 
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target tavrin_e2e_tests
-export TAVRIN_E2E_BINARY="$build/tavrin"
-export TAVRIN_EMULATOR="$emulator"
+# shellcheck source=e2e-run.sh
+. scripts/e2e-run.sh
 # Under the emulator every bound of the tests is this many times longer.
-export TAVRIN_E2E_TIME_SCALE="${TAVRIN_E2E_TIME_SCALE:-4}"
-log="build/default/Testing/Temporary/LastTest.log"
-if ! bash scripts/with-xvfb.sh ctest --preset default -L e2e -j "$(nproc)"; then
-    echo "arm64-test.sh: tests failed on arm64; the whole test log is $PWD/$log" >&2
-    exit 1
-fi
+e2e_run arm64-test.sh "$build/tavrin" "$emulator" "${TAVRIN_E2E_TIME_SCALE:-4}"
 
 # The package of the cross build: labelled arm64, depending on the packages
 # that hold the libraries the binary needs.

@@ -44,7 +44,7 @@ cp "build/release/tavrin_${version}_amd64.deb" "$dist/"
 . scripts/arm64-root.sh
 arm64_root
 arm64build="build/arm64/release"
-cmake -S . -B "$arm64build" -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/arm64-toolchain.cmake" \
+cmake -S . -B "$arm64build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake" \
     -DTAVRIN_ARM64_ROOT="$root" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$arm64build" -j "$(nproc)" --target tavrin tavrin_docs >/dev/null
 cp "$(arm64_package "$arm64build")" "$dist/"

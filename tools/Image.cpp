@@ -3,14 +3,6 @@
 
 #include <png.h>
 
-#include <cstdio>
-
-std::string toString(const Rgb& c) {
-    char text[24];
-    std::snprintf(text, sizeof text, "(%u, %u, %u)", unsigned{c.r}, unsigned{c.g}, unsigned{c.b});
-    return text;
-}
-
 bool writePng(const std::string& path, const Image& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {

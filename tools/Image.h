@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,11 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-std::string toString(const Rgb& c);
+inline std::string toString(const Rgb& c) {
+    char text[24];
+    std::snprintf(text, sizeof text, "(%u, %u, %u)", unsigned{c.r}, unsigned{c.g}, unsigned{c.b});
+    return text;
+}
 
 // The colours the tests look for: the scene's three, and two that only
 // test drawables paint.

@@ -94,6 +94,30 @@ XSession::GlVisual XSession::glVisual(Window window) {
     if (XGetWindowAttributes(display, window, &attributes) == 0) {
         return v;
     }
+    // Some toolkits (Wine's, for one) draw GL into a child that fills the
+    // window, with a visual of its own: that child's visual is the one shown.
+    for (;;) {
+        Window rootWindow = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &rootWindow, &parent, &children, &count) == 0) {
+            break;
+        }
+        XWindowAttributes child{};
+        const bool fills = count == 1 && XGetWindowAttributes(display, children[0], &child) != 0 && child.x == 0 &&
+                           child.y == 0 && child.width == attributes.width && child.height == attributes.height &&
+                           child.map_state == IsViewable;
+        const Window only = count == 1 ? children[0] : 0;
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (!fills) {
+            break;
+        }
+        window = only;
+        attributes = child;
+    }
     XVisualInfo wanted{};
     wanted.visualid = XVisualIDFromVisual(attributes.visual);
     int count = 0;

@@ -39,8 +39,9 @@ public:
     // toolkit's default leaves it a pixel off screen, where the server keeps
     // no pixels.
     Window settledWindow(const std::string& title, std::chrono::milliseconds timeout);
-    // What the GL visual a window was made with holds; -1 for what cannot be
-    // read.
+    // What the GL visual that shows a window holds: its own, or that of a
+    // child filling it where the toolkit draws into one; -1 for what cannot
+    // be read.
     struct GlVisual {
         int rgba = -1;  // 1 for an RGBA visual, 0 for colour index
         int doubleBuffer = -1;

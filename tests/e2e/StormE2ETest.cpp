@@ -179,8 +179,10 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     EXPECT_GE(eventsSent, 10000);
 #ifndef TAVRIN_SANITIZED
     // Natively the storm's growth was at most one 4 KiB page in 21 runs, 20
-    // of them in a row with both cores busy; four pages let that through and
-    // still see two bytes an event (a 32-byte block lost on one event in 16).
+    // of them in a row with both cores busy; four pages let that through.
+    // Resident size only grows once the heap's free pages are used up: 256
+    // bytes lost on every key event shows (about 400 KiB), 128 does not, and
+    // is memcheck's to find.
     // Under an emulator the resident memory is the emulator's process too:
     // its translations and their allocator grow in steps of a megabyte or
     // two whatever the program does, seen also with the host's own binary.

@@ -7,8 +7,6 @@
 
 #include <GL/freeglut.h>
 
-#include "app/Window.h"
-
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/Window.h"
 #include "tests/support/ConsoleLines.h"
 #include "viewer/SceneViewer.h"
 

@@ -6,11 +6,10 @@
 
 #include <GL/freeglut.h>
 
-#include "app/Window.h"
-
 #include <cstdlib>
 #include <cstring>
 
+#include "app/Window.h"
 #include "viewer/SceneViewer.h"
 
 int main(int argc, char** argv) {

@@ -101,7 +101,10 @@ std::string describe(std::uint8_t allowed) {
     std::string text;
     for (const auto& [bit, name] : {std::pair{kRed, "red"}, std::pair{kGreen, "green"}, std::pair{kBlack, "black"}}) {
         if ((allowed & bit) != 0) {
-            text += (text.empty() ? "" : " or ") + std::string(name);
+            if (!text.empty()) {
+                text += " or ";
+            }
+            text += name;
         }
     }
     return text.empty() ? "nothing" : text;

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Cross-builds Tavrin for 64-bit Windows with MinGW-w64 against freeglut
+# built from Debian's source package, packs the download
+# (build/windows/tavrin-VERSION-windows-x86_64.zip), checks that the exe
+# imports nothing that Windows itself does not ship, and runs it under Wine
+# in a private prefix: the unit tests as Windows programs, then the
+# end-to-end tests against the exe taken out of the zip, on a virtual
+# display and under a window manager.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 dpkg-dev zip unzip
+
+# shellcheck source=windows-freeglut.sh
+. scripts/windows-freeglut.sh
+windows_freeglut
+base="$PWD/build/windows"
+build="$base/build"
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cmake" \
+    -DTAVRIN_WINDOWS_PREFIX="$freeglut_prefix" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WERROR=ON \
+    -DTAVRIN_BUILD_TOOLS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+# Self-contained: every DLL it imports is one of Windows' own.
+system_dlls='^(ADVAPI32|GDI32|GLU32|KERNEL32|msvcrt|OPENGL32|USER32|WINMM|SHELL32|ole32|WS2_32|COMCTL32|IMM32|VERSION)\.dll$'
+imports=$(x86_64-w64-mingw32-objdump -p "$build/tavrin.exe" | sed -n 's/^\s*DLL Name: //p')
+echo "windows-test.sh: tavrin.exe imports: $(echo "$imports" | paste -sd' ' -)"
+if echo "$imports" | grep -Eqiv "$system_dlls"; then
+    echo "windows-test.sh: tavrin.exe needs DLLs that Windows does not ship: $(echo "$imports" | grep -Eiv "$system_dlls" | paste -sd' ' -)" >&2
+    exit 1
+fi
+
+zip=$(bash scripts/windows-zip.sh "$build/tavrin.exe" "$base")
+echo "windows-test.sh: $zip"
+
+# A private Wine prefix under the build tree, made once.
+export WINEPREFIX="$base/prefix"
+export WINEDEBUG="${WINEDEBUG:--all}"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "windows-test.sh: making the Wine prefix $WINEPREFIX"
+    bash scripts/with-xvfb.sh bash -c 'wineboot -i >/dev/null 2>&1; wineserver -w'
+fi
+# One wine server for the whole run, ended with it.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+ctest --test-dir "$build" -L unit --output-on-failure -j "$(nproc)"
+
+run="$base/run"
+rm -rf "$run"
+mkdir -p "$run"
+unzip -q "$zip" -d "$run"
+# shellcheck source=e2e-run.sh
+. scripts/e2e-run.sh
+e2e_run windows-test.sh "$(ls "$run"/*/tavrin.exe)" wine "${TAVRIN_E2E_TIME_SCALE:-4}" wm

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Packs the Windows download: tavrin-VERSION-windows-x86_64.zip with
+# tavrin.exe, the README and the licence in a folder of the same name, the
+# same bytes for the same inputs (times from SOURCE_DATE_EPOCH, the last
+# commit's unless set; names in a fixed order; no extra attributes).
+#   scripts/windows-zip.sh TAVRIN_EXE OUTDIR     prints the zip's path
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exe=$(realpath "$1")
+out=$(realpath "$2")
+version=$(sed -n 's/^project(Tavrin VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+epoch="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || cat packaging/source-date)}"
+name="tavrin-$version-windows-x86_64"
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir "$stage/$name"
+cp "$exe" "$stage/$name/tavrin.exe"
+cp README.md LICENSE "$stage/$name/"
+chmod 755 "$stage/$name" "$stage/$name/tavrin.exe"
+chmod 644 "$stage/$name/README.md" "$stage/$name/LICENSE"
+# zip writes local time: give it UTC.
+export TZ=UTC
+find "$stage/$name" -exec touch -h -d "@$epoch" {} +
+rm -f "$out/$name.zip"
+(cd "$stage" && printf '%s\n' "$name/LICENSE" "$name/README.md" "$name/tavrin.exe" |
+    zip -q -X -D -9 "$out/$name.zip" -@)
+echo "$out/$name.zip"

@@ -88,35 +88,38 @@ bool XSession::screenSize(int& width, int& height) {
     return true;
 }
 
-XSession::GlVisual XSession::glVisual(Window window) {
-    GlVisual v;
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) == 0) {
-        return v;
-    }
-    // Some toolkits (Wine's, for one) draw GL into a child that fills the
-    // window, with a visual of its own: that child's visual is the one shown.
+Window XSession::drawn(Window window) {
     for (;;) {
         Window rootWindow = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
         if (XQueryTree(display, window, &rootWindow, &parent, &children, &count) == 0) {
-            break;
+            return window;
         }
         XWindowAttributes child{};
-        const bool fills = count == 1 && XGetWindowAttributes(display, children[0], &child) != 0 && child.x == 0 &&
-                           child.y == 0 && child.width == attributes.width && child.height == attributes.height &&
-                           child.map_state == IsViewable;
+        const bool inside = count == 1 && XGetWindowAttributes(display, children[0], &child) != 0 && child.x == 0 &&
+                            child.y == 0 && child.map_state == IsViewable;
         const Window only = count == 1 ? children[0] : 0;
         if (children != nullptr) {
             XFree(children);
         }
-        if (!fills) {
-            break;
+        if (!inside) {
+            return window;
         }
         window = only;
-        attributes = child;
+    }
+}
+
+XSession::GlVisual XSession::glVisual(Window window) {
+    GlVisual v;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return v;
+    }
+    window = drawn(window);
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return v;
     }
     XVisualInfo wanted{};
     wanted.visualid = XVisualIDFromVisual(attributes.visual);

@@ -39,9 +39,12 @@ public:
     // toolkit's default leaves it a pixel off screen, where the server keeps
     // no pixels.
     Window settledWindow(const std::string& title, std::chrono::milliseconds timeout);
-    // What the GL visual that shows a window holds: its own, or that of a
-    // child filling it where the toolkit draws into one; -1 for what cannot
-    // be read.
+    // The window that shows a window's GL pixels: itself, or where the
+    // toolkit draws into a child of it (Wine's does), that child, which may
+    // be smaller where the toolkit keeps the client within its own limits.
+    Window drawn(Window window);
+    // What the GL visual of the drawn window holds; -1 for what cannot be
+    // read.
     struct GlVisual {
         int rgba = -1;  // 1 for an RGBA visual, 0 for colour index
         int doubleBuffer = -1;

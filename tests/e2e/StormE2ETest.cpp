@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -62,7 +63,7 @@ protected:
                 return r << " (line " << checked + 1 << ")";
             }
             lastLine = *line;
-            ++checked;
+            checked += lines::ends(expected[checked], *line) ? 1 : 0;
         }
         return ::testing::AssertionSuccess();
     }
@@ -74,7 +75,7 @@ protected:
                 return;
             }
             ASSERT_TRUE(lines::matches(expected[checked], *line)) << "line " << checked + 1;
-            ++checked;
+            checked += lines::ends(expected[checked], *line) ? 1 : 0;
         }
     }
 
@@ -103,6 +104,7 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     const auto inside = [&](int limit) { return std::uniform_int_distribution<int>(5, limit - 5)(random); };
 
     const bool managed = tavrin.windowManaged();
+    const bool merged = tavrin.mergesMotion();
     for (int action = 0; eventsSent < 10000; ++action) {
         const int kind = std::uniform_int_distribution<int>(0, 9)(random);
         if (kind < 6) {
@@ -145,16 +147,23 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
                 // the held motion with repeated positions: every line is a
                 // pan line, and the drag still ends at the exact offset.
                 const std::string exact = lines::pan(viewX, viewY);
-                expected.push_back(!managed         ? Expected::exactly(exact)
-                                   : s + 1 < steps ? Expected::anyPan()
-                                                   : Expected::nearPan(exact));
+                if (merged) {
+                    if (s + 1 == steps) {
+                        expected.push_back(Expected::panRun(exact));
+                    }
+                } else {
+                    expected.push_back(!managed         ? Expected::exactly(exact)
+                                       : s + 1 < steps ? Expected::anyPan()
+                                                       : Expected::nearPan(exact));
+                }
             }
             tavrin.x.button(3, false);
             ++eventsSent;
         }
         // Events sent during a window manager's grab of a press overtake the
-        // press: there, each action's lines come before the next action.
-        if (managed) {
+        // press, and merged motion leaves a drag's count of lines open:
+        // there, each action's lines come before the next action.
+        if (managed || merged) {
             ASSERT_TRUE(drain(60s)) << "after action " << action;
             // The sum's rounding depends on how the motion was split, so
             // go on from the offset Tavrin reached.
@@ -186,11 +195,14 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     // Under an emulator the resident memory is the emulator's process too:
     // its translations and their allocator grow in steps of a megabyte or
     // two whatever the program does, seen also with the host's own binary.
-    // There the check can only see growth past that allowance.
-    const long allowance = tavrin.emulated() ? 16 + 4096 : 16;
+    // There the check can only see growth past that allowance. Wine is no
+    // such emulator: the Windows program's own code runs in that process,
+    // whose growth in a storm was none, so the native bound holds.
+    const bool translated = tavrin.emulated() && !tavrin.mergesMotion();
+    const long allowance = translated ? 16 + 4096 : 16;
     EXPECT_LE(residentAfter - residentBefore, allowance)
         << "resident memory grew from " << residentBefore << " KiB to " << residentAfter << " KiB, more than "
-        << allowance << " KiB" << (tavrin.emulated() ? " (under an emulator, whose own growth is allowed for)" : "");
+        << allowance << " KiB" << (translated ? " (under an emulator, whose own growth is allowed for)" : "");
 #else
     // The sanitizer holds freed memory in quarantine, so resident size says
     // nothing there; leaks are its own job at exit.
@@ -200,18 +212,49 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     EXPECT_TRUE(tavrin.quit());
 }
 
+// Random sizes find what fixed ones miss: odd and even halves together,
+// sizes far apart in turn, and the server's copy caught as it resizes.
 TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
     int screenW = 0;
     int screenH = 0;
     tavrin.x.screenSize(screenW, screenH);
+    // Windows keeps a window's client within limits of its own (a least
+    // width, the screen less a margin): a Windows program is resized within
+    // the limits it shows at the smallest and largest sizes.
+    int minW = 1, minH = 1, maxW = screenW, maxH = screenH;
+    if (tavrin.mergesMotion()) {
+        const auto limit = [&](int w, int h, int& gotW, int& gotH) {
+            tavrin.x.resize(tavrin.window, w, h);
+            int lastW = -1, lastH = -1;
+            // Settled once the window has the size asked for and its client
+            // the same size twice, 100 ms apart.
+            int tw = 0, th = 0;
+            for (int i = 0; i < 100 && !(tavrin.x.clientSize(tavrin.window, tw, th) && tw == w && th == h &&
+                                         tavrin.drawnSize(gotW, gotH) && gotW == lastW && gotH == lastH);
+                 ++i) {
+                lastW = gotW;
+                lastH = gotH;
+                std::this_thread::sleep_for(e2e::scaled(100ms));
+            }
+        };
+        limit(1, 1, minW, minH);
+        limit(screenW, screenH, maxW, maxH);
+        ASSERT_TRUE(minW >= 1 && minH >= 1 && maxW <= screenW && maxH <= screenH && minW < 400 && maxH > 400)
+            << "Windows' limits: " << minW << " x " << minH << " to " << maxW << " x " << maxH;
+        std::cout << "a Windows window's client here: " << minW << " x " << minH << " to " << maxW << " x " << maxH
+                  << std::endl;
+    }
+    const auto within = [&](int w, int h) {
+        return std::make_pair(std::clamp(w, minW, maxW), std::clamp(h, minH, maxH));
+    };
     std::vector<std::pair<int, int>> sizes = {
-        {1, 1},       {1, 2},       {2, 1},     {3, 3},     {screenW, screenH},
-        {1, screenH}, {screenW, 1}, {141, 121}, {142, 122}, {1271, 601},
-        {900, 500},   {641, 479},   {1270, 600}};
+        within(1, 1),       within(1, 2),       within(2, 1),     within(3, 3),     within(screenW, screenH),
+        within(1, screenH), within(screenW, 1), within(141, 121), within(142, 122), within(1271, 601),
+        within(900, 500),   within(641, 479),   within(1270, 600)};
     std::mt19937 random(7);
     while (sizes.size() < 200) {
-        sizes.emplace_back(std::uniform_int_distribution<int>(1, screenW)(random),
-                           std::uniform_int_distribution<int>(1, screenH)(random));
+        sizes.emplace_back(std::uniform_int_distribution<int>(minW, maxW)(random),
+                           std::uniform_int_distribution<int>(minH, maxH)(random));
     }
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const auto [w, h] = sizes[i];
@@ -220,7 +263,7 @@ TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
         ASSERT_TRUE(tavrin.showsScene({}, 30s)) << "resize " << i + 1 << " to " << w << " x " << h;
         int cw = 0;
         int ch = 0;
-        ASSERT_TRUE(tavrin.x.clientSize(tavrin.window, cw, ch));
+        ASSERT_TRUE(tavrin.drawnSize(cw, ch));
         ASSERT_EQ(std::make_pair(cw, ch), sizes[i]);
         ASSERT_FALSE(tavrin.child->wait(0ms).has_value()) << "tavrin ended during resize " << i + 1;
     }

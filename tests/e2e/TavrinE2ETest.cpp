@@ -73,8 +73,8 @@ TEST_F(TavrinE2E, ShiftLIsReportedAsLAndMovesThePolygonTenPixelsRight) {
 // The key byte goes out as it came, whatever the machine's char signedness:
 // bytes above 127 (0xff among them, which a signed char turns into EOF) and
 // control bytes, with the letters' lower-casing leaving them alone.
-TEST(TavrinE2EKeys, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
-    TavrinProcess tavrin;
+TEST_F(TavrinE2E, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
+    ASSERT_TRUE(tavrin.showsScene());
     const struct {
         unsigned long keysym;
         unsigned long modifier;
@@ -84,14 +84,11 @@ TEST(TavrinE2EKeys, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
         {XK_a, XK_Control_L, "\x01"}, {XK_Delete, 0, "\x7f"}, {XK_Escape, 0, "\x1b"},
         {XK_Return, 0, "\r"},
     };
-    // The layout lacks some of these: bind them all before Tavrin starts, as
-    // a user's layout would have them (a toolkit may read the layout only
-    // once), then let a key it has pass through Tavrin.
+    // The layout lacks some of these: bind them all, then let a key it has
+    // pass through Tavrin, which has then seen every binding.
     for (const auto& k : keys) {
         ASSERT_NE(tavrin.x.keycodeFor(k.keysym), 0) << "no key for keysym 0x" << std::hex << k.keysym;
     }
-    ASSERT_TRUE(tavrin.start());
-    ASSERT_TRUE(tavrin.showsScene());
     tavrin.tap(XK_x);
     ASSERT_EQ(tavrin.line(), "KEY x down");
     ASSERT_EQ(tavrin.line(), "KEY x up");

@@ -78,6 +78,11 @@ bool TavrinProcess::emulated() const {
     return !fromEnvironment("TAVRIN_EMULATOR", "").empty();
 }
 
+bool TavrinProcess::mergesMotion() const {
+    const std::string binary = fromEnvironment("TAVRIN_E2E_BINARY", TAVRIN_BINARY);
+    return binary.size() > 4 && binary.compare(binary.size() - 4, 4, ".exe") == 0;
+}
+
 ::testing::AssertionResult TavrinProcess::start() {
     using std::chrono::seconds;
     if (server && !server->running()) {
@@ -141,7 +146,10 @@ bool TavrinProcess::windowGone(std::chrono::milliseconds bound) {
     x.resize(window, width, height);
     int w = 0;
     int h = 0;
-    const auto applied = [&] { return x.clientSize(window, w, h) && w == width && h == height; };
+    const auto applied = [&] {
+        return x.clientSize(window, w, h) && w == width && h == height && drawnSize(w, h) && w == width &&
+               h == height;
+    };
     if (waitFor(applied, e2e::scaled(std::chrono::seconds(30)))) {
         return ::testing::AssertionSuccess();
     }
@@ -177,17 +185,35 @@ void TavrinProcess::killServer() {
 }
 
 ::testing::AssertionResult TavrinProcess::showsScene(screen::State scene, std::chrono::milliseconds bound) {
-    if (!x.clientSize(window, scene.width, scene.height)) {
+    if (!x.clientSize(x.drawn(window), scene.width, scene.height)) {
         return ::testing::AssertionFailure() << "the window is gone";
     }
-    const screen::Model model(scene);
-    const Image image = captureUntil([&](const Image& i) { return model.mismatches(i, 0).empty(); }, bound);
-    const std::string why = model.mismatches(image);
+    // The model for the size each capture has: a window still settling into
+    // a new size is judged at the size it shows.
+    std::optional<screen::Model> model;
+    const auto modelFor = [&](const Image& i) -> const screen::Model& {
+        if (!model || (!i.empty() && (model->state().width != i.width || model->state().height != i.height))) {
+            if (!i.empty()) {
+                scene.width = i.width;
+                scene.height = i.height;
+            }
+            model.emplace(scene);
+        }
+        return *model;
+    };
+    const Image image =
+        captureUntil([&](const Image& i) { return !i.empty() && modelFor(i).mismatches(i, 0).empty(); }, bound);
+    if (image.empty()) {
+        return ::testing::AssertionFailure() << "the X server gave no picture of the window";
+    }
+    const std::string why = modelFor(image).mismatches(image);
     if (why.empty()) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "the X server's copy of the window: " << why;
 }
+
+bool TavrinProcess::drawnSize(int& width, int& height) { return x.clientSize(x.drawn(window), width, height); }
 
 std::vector<std::string> TavrinProcess::linesUntilEnd(std::chrono::milliseconds bound) {
     std::vector<std::string> lines;

@@ -57,12 +57,13 @@ public:
     // where the window manager (if any) put it.
     ::testing::AssertionResult start();
 
-    // Captures the window until `ready` holds for a capture, within a bound.
+    // Captures the window's GL pixels until `ready` holds for a capture,
+    // within a bound.
     template <typename Pred>
     Image captureUntil(Pred ready, std::chrono::milliseconds bound = std::chrono::seconds(30));
 
     // Captures until every pixel of the window is what the screen model
-    // gives for this view and marker pose at the window's current size (the
+    // gives for this view and marker pose at the size the window shows (the
     // state's own size is ignored); the failure lists the first faults.
     ::testing::AssertionResult showsScene(screen::State scene = {},
                                           std::chrono::milliseconds bound = std::chrono::seconds(30));
@@ -91,10 +92,17 @@ public:
     // and the move waited for, as a user would drag it there first.
     ::testing::AssertionResult makeRoom(int px, int py);
 
+    // The size of what shows the window's GL pixels: the client, or the part
+    // of it that a toolkit keeps within limits of its own.
+    bool drawnSize(int& width, int& height);
     // Whether a window manager runs on the display (it owns WM_S0).
     bool windowManaged() const { return managedDesktop; }
     // Whether Tavrin runs under an emulator (TAVRIN_EMULATOR).
     bool emulated() const;
+    // Whether it is a Windows program (run under Wine): Windows merges the
+    // pointer motion that piles up before a program takes it into one move,
+    // so a fast drag gives fewer pan lines than motion events.
+    bool mergesMotion() const;
     // Whether this test has the X server to itself, and so may kill it.
     bool ownsServer() const { return server != nullptr; }
     // Ends the private X server at once, as a crash would.
@@ -119,10 +127,10 @@ private:
 template <typename Pred>
 Image TavrinProcess::captureUntil(Pred ready, std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + e2e::scaled(bound);
-    Image image = x.capture(window);
+    Image image = x.capture(x.drawn(window));
     while (!ready(image) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        image = x.capture(window);
+        image = x.capture(x.drawn(window));
     }
     return image;
 }

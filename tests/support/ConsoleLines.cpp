@@ -64,6 +64,10 @@ double rounding(double v) {
     return 1e-3 + 2 * (v == 0 ? 1e-5 : std::pow(10.0, std::floor(std::log10(std::abs(v))) - 5));
 }
 
+bool ends(const Expected& want, const std::string& got) {
+    return want.kind != Expected::Kind::panRun || whyNot(Expected::nearPan(want.text), got).empty();
+}
+
 std::string whyNot(const Expected& want, const std::string& got) {
     float gx = 0;
     float gy = 0;
@@ -74,6 +78,7 @@ std::string whyNot(const Expected& want, const std::string& got) {
             }
             return text() << "expected \"" << want.text << "\", got \"" << got << "\"";
         case Expected::Kind::anyPan:
+        case Expected::Kind::panRun:
             if (readPan(got, gx, gy)) {
                 return "";
             }

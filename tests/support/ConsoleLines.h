@@ -25,9 +25,9 @@ bool readProbe(const std::string& line, int x, int y, unsigned (&bytes)[4]);
 
 // What one line must be.
 struct Expected {
-    enum class Kind { exact, probeAt, anyPan, nearPan };
+    enum class Kind { exact, probeAt, anyPan, nearPan, panRun };
     Kind kind = Kind::exact;
-    std::string text;  // exact; nearPan: the exact pan line it is near
+    std::string text;  // exact; nearPan, panRun: the exact pan line it is near
     int x = -1;        // probeAt: the position, any colour bytes
     int y = -1;
 
@@ -35,6 +35,9 @@ struct Expected {
     static Expected probeAt(int x, int y) { return {Kind::probeAt, "", x, y}; }
     static Expected anyPan() { return {Kind::anyPan, "", -1, -1}; }
     static Expected nearPan(std::string line) { return {Kind::nearPan, std::move(line), -1, -1}; }
+    // One or more pan lines, the last near this one: a drag whose motion
+    // the system merges where it piles up, as Windows does.
+    static Expected panRun(std::string last) { return {Kind::panRun, std::move(last), -1, -1}; }
 };
 
 // How far two sums of the same motion may part when it is split into other
@@ -42,7 +45,11 @@ struct Expected {
 // printed. A thousandth of a unit, where one pixel of motion is 0.24.
 double rounding(double v);
 
-// Why the line is not what is expected, or "" when it is.
+// Why the line is not what is expected, or "" when it is. A line of a
+// panRun is any pan line.
 std::string whyNot(const Expected& want, const std::string& got);
+// Whether a line that matches `want` also ends it: true but for a panRun,
+// which ends at the line near its last.
+bool ends(const Expected& want, const std::string& got);
 
 }  // namespace lines

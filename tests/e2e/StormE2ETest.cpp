@@ -177,6 +177,13 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
                 return;
             }
         }
+        // A backlog of X events waits in the toolkit's queue, in Tavrin's
+        // memory: on a loaded machine an unbounded one grew it by half a
+        // megabyte once. Catching up every 50 actions (about 150 events)
+        // keeps the memory bound about leaks.
+        if (action % 50 == 49) {
+            ASSERT_TRUE(drain(60s)) << "after action " << action;
+        }
         if (residentBefore < 0 && eventsSent >= 1000) {
             // Past warm-up: the first probes and drags have set up what they need.
             ASSERT_TRUE(drain(60s));
@@ -188,7 +195,8 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     EXPECT_GE(eventsSent, 10000);
 #ifndef TAVRIN_SANITIZED
     // Natively the storm's growth was at most one 4 KiB page in 21 runs, 20
-    // of them in a row with both cores busy; four pages let that through.
+    // of them in a row with both cores busy, and none in 20 more once it
+    // caught up every 50 actions; four pages let that through.
     // Resident size only grows once the heap's free pages are used up: 256
     // bytes lost on every key event shows (about 400 KiB), 128 does not, and
     // is memcheck's to find.

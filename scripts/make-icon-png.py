@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-# Draws packaging/tavrin-48.png from the shapes of packaging/tavrin.svg, so
-# that the raster icon needs no SVG renderer. Run by hand after changing the
-# SVG; the output is the same bytes every time.
+# Draws the icons packaging/icons/tavrin-SIZE.png, 48, 128 and 256 pixels:
+# Tavrin's scene in a 128-unit square, the green reference frame from
+# (-200, -200) to (400, 200) at a fifth of its size and the red marker
+# polygon at rest drawn larger (0.45), so that it still reads at small
+# sizes, over the frame as the depth rule has it. Run by hand after changing
+# the shapes; the output is the same bytes every time.
 import struct
 import zlib
 from pathlib import Path
 
-SIZE = 48
-SCALE = SIZE / 128
 SAMPLES = 4  # per axis, for smooth edges
 
 POLYGON = [(48.5, 59.5), (89, 55), (66.5, 41.5), (66.5, 19), (53, 50.5)]
@@ -48,38 +49,44 @@ def colour(x, y):
     return (0, 0, 0)
 
 
-rows = []
-for py in range(SIZE):
-    row = bytearray([0])
-    for px in range(SIZE):
-        acc = [0, 0, 0, 0]
-        for sy in range(SAMPLES):
-            for sx in range(SAMPLES):
-                c = colour((px + (sx + 0.5) / SAMPLES) / SCALE, (py + (sy + 0.5) / SAMPLES) / SCALE)
-                if c is not None:
-                    acc[0] += c[0]
-                    acc[1] += c[1]
-                    acc[2] += c[2]
-                    acc[3] += 255
-        n = SAMPLES * SAMPLES
-        alpha = acc[3] // n
-        if alpha == 0:
-            row += bytes(4)
-        else:
-            covered = acc[3] // 255
-            row += bytes([acc[0] // covered, acc[1] // covered, acc[2] // covered, alpha])
-    rows.append(bytes(row))
+def draw(size):
+    scale = size / 128
+    rows = []
+    for py in range(size):
+        row = bytearray([0])
+        for px in range(size):
+            acc = [0, 0, 0, 0]
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    c = colour((px + (sx + 0.5) / SAMPLES) / scale, (py + (sy + 0.5) / SAMPLES) / scale)
+                    if c is not None:
+                        acc[0] += c[0]
+                        acc[1] += c[1]
+                        acc[2] += c[2]
+                        acc[3] += 255
+            n = SAMPLES * SAMPLES
+            alpha = acc[3] // n
+            if alpha == 0:
+                row += bytes(4)
+            else:
+                covered = acc[3] // 255
+                row += bytes([acc[0] // covered, acc[1] // covered, acc[2] // covered, alpha])
+        rows.append(bytes(row))
 
 
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
 
-png = b"\x89PNG\r\n\x1a\n"
-png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
-png += chunk(b"IEND", b"")
-out = Path(__file__).resolve().parent.parent / "packaging" / "tavrin-48.png"
-out.write_bytes(png)
-print(f"wrote {out}")
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
+    png += chunk(b"IEND", b"")
+    out = Path(__file__).resolve().parent.parent / "packaging" / "icons" / f"tavrin-{size}.png"
+    out.write_bytes(png)
+    print(f"wrote {out}")
+
+
+for size in (48, 128, 256):
+    draw(size)

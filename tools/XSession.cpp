@@ -114,11 +114,7 @@ Window XSession::drawn(Window window) {
 XSession::GlVisual XSession::glVisual(Window window) {
     GlVisual v;
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) == 0) {
-        return v;
-    }
-    window = drawn(window);
-    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+    if (XGetWindowAttributes(display, drawn(window), &attributes) == 0) {
         return v;
     }
     XVisualInfo wanted{};

@@ -58,14 +58,23 @@ protected:
                 return ::testing::AssertionFailure()
                        << "line " << checked + 1 << " of " << expected.size() << " never came";
             }
-            auto r = lines::matches(expected[checked], *line);
+            auto r = take(*line);
             if (!r) {
-                return r << " (line " << checked + 1 << ")";
+                return r;
             }
-            lastLine = *line;
-            checked += lines::ends(expected[checked], *line) ? 1 : 0;
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // Checks a line against the next expected one and moves on past it.
+    ::testing::AssertionResult take(const std::string& line) {
+        auto r = lines::matches(expected[checked], line);
+        if (!r) {
+            return r << " (line " << checked + 1 << ")";
+        }
+        lastLine = line;
+        checked += lines::ends(expected[checked], line) ? 1 : 0;
+        return r;
     }
 
     void drainReady() {
@@ -74,8 +83,7 @@ protected:
             if (!line) {
                 return;
             }
-            ASSERT_TRUE(lines::matches(expected[checked], *line)) << "line " << checked + 1;
-            checked += lines::ends(expected[checked], *line) ? 1 : 0;
+            ASSERT_TRUE(take(*line));
         }
     }
 
@@ -293,8 +301,7 @@ TEST_F(StormE2E, ASlowConsoleReaderLosesAndTearsNothing) {
     while (checked < expected.size()) {
         const auto line = tavrin.line(60s);
         ASSERT_TRUE(line.has_value()) << "line " << checked + 1 << " of " << expected.size() << " never came";
-        ASSERT_TRUE(lines::matches(expected[checked], *line)) << "line " << checked + 1;
-        ++checked;
+        ASSERT_TRUE(take(*line));
         if (checked % 500 == 0) {
             std::this_thread::sleep_for(50ms);  // a reader that falls behind, not a wait for anything
         }

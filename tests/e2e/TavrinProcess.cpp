@@ -185,18 +185,18 @@ void TavrinProcess::killServer() {
 }
 
 ::testing::AssertionResult TavrinProcess::showsScene(screen::State scene, std::chrono::milliseconds bound) {
-    if (!x.clientSize(x.drawn(window), scene.width, scene.height)) {
+    int w = 0;
+    int h = 0;
+    if (!drawnSize(w, h)) {
         return ::testing::AssertionFailure() << "the window is gone";
     }
     // The model for the size each capture has: a window still settling into
     // a new size is judged at the size it shows.
     std::optional<screen::Model> model;
     const auto modelFor = [&](const Image& i) -> const screen::Model& {
-        if (!model || (!i.empty() && (model->state().width != i.width || model->state().height != i.height))) {
-            if (!i.empty()) {
-                scene.width = i.width;
-                scene.height = i.height;
-            }
+        if (!model || model->state().width != i.width || model->state().height != i.height) {
+            scene.width = i.width;
+            scene.height = i.height;
             model.emplace(scene);
         }
         return *model;

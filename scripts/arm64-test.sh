@@ -37,7 +37,7 @@ ctest --test-dir "$build" -L unit --output-on-failure -j "$(nproc)"
 # shellcheck source=e2e-run.sh
 . scripts/e2e-run.sh
 # Under the emulator every bound of the tests is this many times longer.
-e2e_run arm64-test.sh "$build/tavrin" "$emulator" "${TAVRIN_E2E_TIME_SCALE:-4}"
+e2e_run arm64-test.sh "$build/tavrin" "$emulator" "${TAVRIN_E2E_TIME_SCALE:-4}" "$(nproc)"
 
 # The package of the cross build: labelled arm64, depending on the packages
 # that hold the libraries the binary needs.

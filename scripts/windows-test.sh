@@ -41,9 +41,18 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "windows-test.sh: making the Wine prefix $WINEPREFIX"
     bash scripts/with-xvfb.sh bash -c 'wineboot -i >/dev/null 2>&1; wineserver -w'
 fi
-# One wine server for the whole run, ended with it.
+# One wine server for the whole run, ended with it; one left by an
+# interrupted run would refuse the new one.
+wineserver -k 2>/dev/null || true
+wineserver -w
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# The server's first program starts Wine's own services, which then live
+# as long as it and keep whatever output they were given: start them here
+# on /dev/null, or CTest waits for a pipe that never closes. They keep the
+# screen size of the display they met first (1024 x 768 without one), so
+# they meet one of the tests' size.
+bash scripts/with-xvfb.sh bash -c 'wine cmd /c exit </dev/null >/dev/null 2>&1'
 
 ctest --test-dir "$build" -L unit --output-on-failure -j "$(nproc)"
 
@@ -53,4 +62,7 @@ mkdir -p "$run"
 unzip -q "$zip" -d "$run"
 # shellcheck source=e2e-run.sh
 . scripts/e2e-run.sh
-e2e_run windows-test.sh "$(ls "$run"/*/tavrin.exe)" wine "${TAVRIN_E2E_TIME_SCALE:-4}" wm
+# One at a time: every Windows program of a Wine server shares one Windows
+# desktop whatever X display it is on, and keys go to the one program in
+# front, so a second test would take them.
+e2e_run windows-test.sh "$(ls "$run"/*/tavrin.exe)" wine "${TAVRIN_E2E_TIME_SCALE:-4}" 1 wm

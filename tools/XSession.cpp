@@ -323,14 +323,16 @@ KeyCode XSession::keycodeFor(unsigned long keysym) {
 
 KeyCode XSession::spareKeycode(unsigned long keysym) {
     // A keysym the layout lacks (é on a US keyboard, say) is bound to a
-    // keycode that has none, as a user's layout would bind it.
+    // keycode that has none, as a user's layout would bind it. The lowest
+    // such keycode: Wine gives keys their Windows key codes in keycode
+    // order from a short list, and the list runs out before the top.
     int first = 0;
     int last = 0;
     XDisplayKeycodes(display, &first, &last);
     int perCode = 0;
     KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perCode);
     KeyCode spare = 0;
-    for (int code = last; code >= first && spare == 0 && map != nullptr; --code) {
+    for (int code = first; code <= last && spare == 0 && map != nullptr; ++code) {
         bool empty = true;
         for (int i = 0; i < perCode; ++i) {
             empty = empty && map[(code - first) * perCode + i] == NoSymbol;

@@ -313,14 +313,20 @@ TEST_F(StormE2E, TheXServerGoingAwayEndsItWithAnErrorNotAHang) {
     if (!tavrin.ownsServer()) {
         GTEST_SKIP() << "the X server is the desktop's, shared with other programs: not ours to kill";
     }
+    // Under Wine the program never speaks X itself: this proves that what
+    // users run there ends, and says why, when Wine loses the server.
+    // What came on stderr before (Wine's toolkit has a warning at start)
+    // does not count.
+    const std::string before = tavrin.child->errors();
     tavrin.x.abandon();
     tavrin.killServer();
     const auto status = tavrin.wait(60s);
     ASSERT_TRUE(status.has_value()) << "still running a minute after its X server died";
     EXPECT_TRUE(status->exited) << toString(*status);
     EXPECT_NE(status->code, 0) << toString(*status);
-    EXPECT_FALSE(tavrin.child->errors().empty()) << "no message on stderr";
-    std::cout << "stderr after the server died: " << tavrin.child->errors() << std::endl;
+    const std::string after = tavrin.child->errors().substr(before.size());
+    EXPECT_FALSE(after.empty()) << "no message on stderr once the server died";
+    std::cout << "stderr after the server died: " << after << std::endl;
 }
 
 }  // namespace

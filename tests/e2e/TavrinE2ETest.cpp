@@ -73,8 +73,7 @@ TEST_F(TavrinE2E, ShiftLIsReportedAsLAndMovesThePolygonTenPixelsRight) {
 // The key byte goes out as it came, whatever the machine's char signedness:
 // bytes above 127 (0xff among them, which a signed char turns into EOF) and
 // control bytes, with the letters' lower-casing leaving them alone.
-TEST_F(TavrinE2E, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
-    ASSERT_TRUE(tavrin.showsScene());
+TEST(TavrinKeys, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
     const struct {
         unsigned long keysym;
         unsigned long modifier;
@@ -84,14 +83,15 @@ TEST_F(TavrinE2E, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
         {XK_a, XK_Control_L, "\x01"}, {XK_Delete, 0, "\x7f"}, {XK_Escape, 0, "\x1b"},
         {XK_Return, 0, "\r"},
     };
-    // The layout lacks some of these: bind them all, then let a key it has
-    // pass through Tavrin, which has then seen every binding.
+    // The layout lacks some of these. They are bound before Tavrin starts,
+    // as a user's layout is: a program may read the keymap only then.
+    TavrinProcess tavrin;
+    ASSERT_TRUE(tavrin.x.connected()) << "cannot open the X display";
     for (const auto& k : keys) {
         ASSERT_NE(tavrin.x.keycodeFor(k.keysym), 0) << "no key for keysym 0x" << std::hex << k.keysym;
     }
-    tavrin.tap(XK_x);
-    ASSERT_EQ(tavrin.line(), "KEY x down");
-    ASSERT_EQ(tavrin.line(), "KEY x up");
+    ASSERT_TRUE(tavrin.start());
+    ASSERT_TRUE(tavrin.showsScene());
     for (const auto& k : keys) {
         tavrin.tap(k.keysym, k.modifier);
         EXPECT_EQ(tavrin.line(), std::string("KEY ") + k.reported + " down") << "keysym 0x" << std::hex << k.keysym;

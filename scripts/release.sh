@@ -5,6 +5,8 @@
 #   tavrin-VERSION.tar.gz           the source archive (git archive)
 #   tavrin_VERSION_amd64.deb        the Debian packages, hardened
 #   tavrin_VERSION_arm64.deb        (arm64 cross-built)
+#   tavrin-VERSION-windows-x86_64.zip   tavrin.exe (MinGW-w64 cross-built,
+#                                   freeglut linked in), README, licence
 #   SHA256SUMS
 # and checks them: lintian (pedantic, with informational tags, failing on
 # any tag), hardening-check on both binaries, desktop-file-validate and
@@ -24,7 +26,8 @@ export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}"
 # shellcheck source=glut-package.sh
 . scripts/glut-package.sh
 bash scripts/deps.sh dpkg-dev file lintian devscripts desktop-file-utils appstream \
-    g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user
+    g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user \
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev zip unzip
 
 dist=build/dist
 rm -rf "$dist"
@@ -48,6 +51,18 @@ cmake -S . -B "$arm64build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu
     -DTAVRIN_ARM64_ROOT="$root" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$arm64build" -j "$(nproc)" --target tavrin tavrin_docs >/dev/null
 cp "$(arm64_package "$arm64build")" "$dist/"
+
+# Windows: cross-built with MinGW-w64 against freeglut built from Debian's
+# source package, the exe alone in its zip with the README and the licence.
+# shellcheck source=windows-freeglut.sh
+. scripts/windows-freeglut.sh
+windows_freeglut
+winbuild="build/windows/release"
+cmake -S . -B "$winbuild" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cmake" \
+    -DTAVRIN_WINDOWS_PREFIX="$freeglut_prefix" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WERROR=ON \
+    -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_TOOLS=OFF >/dev/null
+cmake --build "$winbuild" -j "$(nproc)" --target tavrin >/dev/null
+bash scripts/windows-zip.sh "$winbuild/tavrin.exe" "$dist" >/dev/null
 
 (cd "$dist" && sha256sum -- * >SHA256SUMS)
 

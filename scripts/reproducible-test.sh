@@ -54,6 +54,12 @@ members() {
             diff -rq "$da" "$db" | sed "s|$da|.|; s|$db|.|; s/^/    /" || true
             cmp -s <(tar -tzvf "$a") <(tar -tzvf "$b") || echo "    its listing (names, modes, owners, times) differs"
             ;;
+        *.zip)
+            unzip -q "$a" -d "$da" && unzip -q "$b" -d "$db"
+            diff -rq "$da" "$db" | sed "s|$da|.|; s|$db|.|; s/^/    /" || true
+            cmp -s <(zipinfo -v "$a" | tail -n +2) <(zipinfo -v "$b" | tail -n +2) ||
+                echo "    its listing (names, modes, times, extra fields) differs"
+            ;;
     esac
     rm -rf "$da" "$db"
 }

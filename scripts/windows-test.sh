@@ -22,15 +22,7 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cma
     -DTAVRIN_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-# Self-contained: every DLL it imports is one of Windows' own.
-system_dlls='^(ADVAPI32|GDI32|GLU32|KERNEL32|msvcrt|OPENGL32|USER32|WINMM|SHELL32|ole32|WS2_32|COMCTL32|IMM32|VERSION)\.dll$'
-imports=$(x86_64-w64-mingw32-objdump -p "$build/tavrin.exe" | sed -n 's/^\s*DLL Name: //p')
-echo "windows-test.sh: tavrin.exe imports: $(echo "$imports" | paste -sd' ' -)"
-if echo "$imports" | grep -Eqiv "$system_dlls"; then
-    echo "windows-test.sh: tavrin.exe needs DLLs that Windows does not ship: $(echo "$imports" | grep -Eiv "$system_dlls" | paste -sd' ' -)" >&2
-    exit 1
-fi
-
+# The zip script checks that the exe imports only Windows' own DLLs.
 zip=$(bash scripts/windows-zip.sh "$build/tavrin.exe" "$base")
 echo "windows-test.sh: $zip"
 

@@ -3,12 +3,23 @@
 # Packs the Windows download: tavrin-VERSION-windows-x86_64.zip with
 # tavrin.exe, the README and the licence in a folder of the same name, the
 # same bytes for the same inputs (times from SOURCE_DATE_EPOCH, the last
-# commit's unless set; names in a fixed order; no extra attributes).
+# commit's unless set; names in a fixed order; no extra attributes). It
+# refuses an exe that imports a DLL Windows itself does not ship: the zip
+# holds nothing else for it.
 #   scripts/windows-zip.sh TAVRIN_EXE OUTDIR     prints the zip's path
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=$(realpath "$1")
 out=$(realpath "$2")
+
+system_dlls='^(ADVAPI32|GDI32|GLU32|KERNEL32|msvcrt|OPENGL32|USER32|WINMM|SHELL32|ole32|WS2_32|COMCTL32|IMM32|VERSION)\.dll$'
+imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
+[ -n "$imports" ] || { echo "windows-zip.sh: $exe lists no imports: not a Windows program?" >&2; exit 1; }
+echo "windows-zip.sh: tavrin.exe imports: $(echo "$imports" | paste -sd' ' -)" >&2
+if echo "$imports" | grep -Eqiv "$system_dlls"; then
+    echo "windows-zip.sh: tavrin.exe needs DLLs that Windows does not ship: $(echo "$imports" | grep -Eiv "$system_dlls" | paste -sd' ' -)" >&2
+    exit 1
+fi
 version=$(sed -n 's/^project(Tavrin VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 epoch="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || cat packaging/source-date)}"
 name="tavrin-$version-windows-x86_64"

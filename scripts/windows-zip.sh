@@ -8,16 +8,16 @@
 # holds nothing else for it.
 #   scripts/windows-zip.sh TAVRIN_EXE OUTDIR     prints the zip's path
 set -euo pipefail
-cd "$(dirname "$0")/.."
 exe=$(realpath "$1")
 out=$(realpath "$2")
+cd "$(dirname "$0")/.."
 
 system_dlls='^(ADVAPI32|GDI32|GLU32|KERNEL32|msvcrt|OPENGL32|USER32|WINMM|SHELL32|ole32|WS2_32|COMCTL32|IMM32|VERSION)\.dll$'
 imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
 [ -n "$imports" ] || { echo "windows-zip.sh: $exe lists no imports: not a Windows program?" >&2; exit 1; }
-echo "windows-zip.sh: tavrin.exe imports: $(echo "$imports" | paste -sd' ' -)" >&2
+echo "windows-zip.sh: $(basename "$exe") imports: $(echo "$imports" | paste -sd' ' -)" >&2
 if echo "$imports" | grep -Eqiv "$system_dlls"; then
-    echo "windows-zip.sh: tavrin.exe needs DLLs that Windows does not ship: $(echo "$imports" | grep -Eiv "$system_dlls" | paste -sd' ' -)" >&2
+    echo "windows-zip.sh: $(basename "$exe") needs DLLs that Windows does not ship: $(echo "$imports" | grep -Eiv "$system_dlls" | paste -sd' ' -)" >&2
     exit 1
 fi
 version=$(sed -n 's/^project(Tavrin VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)

@@ -315,8 +315,10 @@ TEST_F(StormE2E, TheXServerGoingAwayEndsItWithAnErrorNotAHang) {
     }
     // Under Wine the program never speaks X itself: this proves that what
     // users run there ends, and says why, when Wine loses the server.
-    // What came on stderr before (Wine's toolkit has a warning at start)
-    // does not count.
+    // What came on stderr before does not count: the toolkit and the GL
+    // driver may write notes at start and at the first frame, so one is
+    // drawn first.
+    ASSERT_TRUE(tavrin.showsScene());
     const std::string before = tavrin.child->errors();
     tavrin.x.abandon();
     tavrin.killServer();

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Packs the Windows download: tavrin-VERSION-windows-x86_64.zip with
 # tavrin.exe, the README and the licence in a folder of the same name, the
-# same bytes for the same inputs (times from SOURCE_DATE_EPOCH, the last
-# commit's unless set; names in a fixed order; no extra attributes). It
+# same bytes for the same inputs (times from SOURCE_DATE_EPOCH, the build's
+# release date unless set; names in a fixed order; no extra attributes). It
 # refuses an exe that imports a DLL Windows itself does not ship: the zip
 # holds nothing else for it.
 #   scripts/windows-zip.sh TAVRIN_EXE OUTDIR     prints the zip's path
@@ -21,7 +21,14 @@ if echo "$imports" | grep -Eqiv "$system_dlls"; then
     exit 1
 fi
 version=$(sed -n 's/^project(Tavrin VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-epoch="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || cat packaging/source-date)}"
+# The date the build took for the release (its configure step wrote it).
+epoch="${SOURCE_DATE_EPOCH:-$(cat "$(dirname "$exe")/source-date-epoch" 2>/dev/null || true)}"
+case "$epoch" in
+    '' | *[!0-9]*)
+        echo "windows-zip.sh: no release date: set SOURCE_DATE_EPOCH, or zip an exe of a CMake build" >&2
+        exit 1
+        ;;
+esac
 name="tavrin-$version-windows-x86_64"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

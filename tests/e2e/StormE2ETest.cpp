@@ -112,7 +112,7 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     const auto inside = [&](int limit) { return std::uniform_int_distribution<int>(5, limit - 5)(random); };
 
     const bool managed = tavrin.windowManaged();
-    const bool merged = tavrin.mergesMotion();
+    const bool merged = tavrin.windowsProgram();
     for (int action = 0; eventsSent < 10000; ++action) {
         const int kind = std::uniform_int_distribution<int>(0, 9)(random);
         if (kind < 6) {
@@ -214,7 +214,7 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     // There the check can only see growth past that allowance. Wine is no
     // such emulator: the Windows program's own code runs in that process,
     // whose growth in a storm was none, so the native bound holds.
-    const bool translated = tavrin.emulated() && !tavrin.mergesMotion();
+    const bool translated = tavrin.emulated() && !tavrin.windowsProgram();
     const long allowance = translated ? 16 + 4096 : 16;
     EXPECT_LE(residentAfter - residentBefore, allowance)
         << "resident memory grew from " << residentBefore << " KiB to " << residentAfter << " KiB, more than "
@@ -238,7 +238,7 @@ TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
     // width, the screen less a margin): a Windows program is resized within
     // the limits it shows at the smallest and largest sizes.
     int minW = 1, minH = 1, maxW = screenW, maxH = screenH;
-    if (tavrin.mergesMotion()) {
+    if (tavrin.windowsProgram()) {
         const auto limit = [&](int w, int h, int& gotW, int& gotH) {
             tavrin.x.resize(tavrin.window, w, h);
             int lastW = -1, lastH = -1;

@@ -78,7 +78,7 @@ bool TavrinProcess::emulated() const {
     return !fromEnvironment("TAVRIN_EMULATOR", "").empty();
 }
 
-bool TavrinProcess::mergesMotion() const {
+bool TavrinProcess::windowsProgram() const {
     const std::string binary = fromEnvironment("TAVRIN_E2E_BINARY", TAVRIN_BINARY);
     return binary.size() > 4 && binary.compare(binary.size() - 4, 4, ".exe") == 0;
 }

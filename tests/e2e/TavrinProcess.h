@@ -99,10 +99,12 @@ public:
     bool windowManaged() const { return managedDesktop; }
     // Whether Tavrin runs under an emulator (TAVRIN_EMULATOR).
     bool emulated() const;
-    // Whether it is a Windows program (run under Wine): Windows merges the
+    // Whether it is a Windows program (run under Wine). Windows merges the
     // pointer motion that piles up before a program takes it into one move,
-    // so a fast drag gives fewer pan lines than motion events.
-    bool mergesMotion() const;
+    // so a fast drag gives fewer pan lines than motion events, and keeps a
+    // window's client within limits of its own; Wine runs the program's
+    // code in the process itself, so its memory is the program's.
+    bool windowsProgram() const;
     // Whether this test has the X server to itself, and so may kill it.
     bool ownsServer() const { return server != nullptr; }
     // Ends the private X server at once, as a crash would.

@@ -211,14 +211,15 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     // Under an emulator the resident memory is the emulator's process too:
     // its translations and their allocator grow in steps of a megabyte or
     // two whatever the program does, seen also with the host's own binary.
-    // There the check can only see growth past that allowance. Wine is no
-    // such emulator: the Windows program's own code runs in that process,
-    // whose growth in a storm was none, so the native bound holds.
-    const bool translated = tavrin.emulated() && !tavrin.windowsProgram();
-    const long allowance = translated ? 16 + 4096 : 16;
+    // Under Wine it is Wine's own side as well: with Tavrin left alone, no
+    // input at all, its heap rose and fell by a megabyte every 13 s or so,
+    // and a storm on a busy machine caught it high. There the check can
+    // only see growth past that allowance.
+    const bool emulated = tavrin.emulated();
+    const long allowance = emulated ? 16 + 4096 : 16;
     EXPECT_LE(residentAfter - residentBefore, allowance)
         << "resident memory grew from " << residentBefore << " KiB to " << residentAfter << " KiB, more than "
-        << allowance << " KiB" << (translated ? " (under an emulator, whose own growth is allowed for)" : "");
+        << allowance << " KiB" << (emulated ? " (under an emulator, whose own growth is allowed for)" : "");
 #else
     // The sanitizer holds freed memory in quarantine, so resident size says
     // nothing there; leaks are its own job at exit.

@@ -102,8 +102,7 @@ public:
     // Whether it is a Windows program (run under Wine). Windows merges the
     // pointer motion that piles up before a program takes it into one move,
     // so a fast drag gives fewer pan lines than motion events, and keeps a
-    // window's client within limits of its own; Wine runs the program's
-    // code in the process itself, so its memory is the program's.
+    // window's client within limits of its own.
     bool windowsProgram() const;
     // Whether this test has the X server to itself, and so may kill it.
     bool ownsServer() const { return server != nullptr; }

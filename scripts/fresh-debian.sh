@@ -9,7 +9,8 @@
 # archive; each --with FILE is copied into /src first. The pristine root
 # is kept as a tarball under build/roots so later runs skip the download.
 # The archive is the one this machine's apt uses (TAVRIN_DEBIAN_MIRROR
-# overrides it).
+# overrides it). The command sees TAVRIN_FRESH_ROOT=1, so that a check that
+# changes the machine can refuse to run anywhere else.
 # Mounts live in a private mount namespace, so they end with the command;
 # the root is removed on any exit, and only once nothing is mounted in it.
 set -euo pipefail
@@ -106,7 +107,7 @@ unshare --mount --propagation private -- bash -c '
     mount -t tmpfs tmpfs "$root/dev/shm"
     mount --rbind /sys "$root/sys"
     mount -t tmpfs tmpfs "$root/tmp"
-    exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 CI="${CI:-}" \
+    exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 CI="${CI:-}" TAVRIN_FRESH_ROOT=1 \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         bash -c "cd /src/tavrin && exec \"\$@\"" fresh "$@"
 ' fresh "$root" "$@" || status=$?

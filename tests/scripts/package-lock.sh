@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-if [ "$(stat -c %d:%i /)" = "$(stat -c %d:%i /proc/1/root/.)" ]; then
+if [ "${TAVRIN_FRESH_ROOT:-}" != 1 ]; then
     echo "FAIL: this check installs packages; run it in a fresh root:" \
         "bash scripts/fresh-debian.sh bookworm bash $0" >&2
     exit 1

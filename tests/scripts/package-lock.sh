@@ -58,6 +58,7 @@ until_true() {
 }
 said_waiting() { grep -q 'waiting for another package manager' "$logs/err"; }
 ended() { ! kill -0 "$deps_pid" 2>/dev/null; }
+said_waiting_or_ended() { said_waiting || ended; }
 check_said_once() {
     local n
     n=$(grep -c 'waiting for another package manager' "$logs/err" || true)
@@ -79,7 +80,7 @@ for row in /var/lib/apt/lists/lock:released /var/lib/dpkg/lock-frontend:released
         *:released)
             bash scripts/deps.sh --only "$package" >"$logs/out" 2>"$logs/err" &
             deps_pid=$!
-            until_true 120 "waiting message" said_waiting
+            until_true 120 "waiting message" said_waiting_or_ended
             if ended; then fail "deps.sh ended while the lock was held"; fi
             release
             until_true 300 "end of deps.sh after the lock was let go" ended

@@ -1,82 +1,55 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the release twice, from two clones of this commit at different
-# paths, and checks that every download is the same to the byte. Where two
-# differ it says which member of the archive differs, and shows how with
-# diffoscope when that is installed.
+# Builds the release twice, as two independent rebuilders would: from two
+# clones of this commit at different paths, at the same time, each with
+# its own arm64 packages and its own freeglut for Windows, downloaded and
+# built by its own release.sh. Nothing is shared but the commit and
+# Debian's archive. Checks that every download is the same to the byte;
+# where two differ, diffoscope shows where and how.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
+bash scripts/deps.sh --only diffoscope-minimal
+
 work="$top/build/repro"
 rm -rf "$work"
 mkdir -p "$work"
-first="$work/one"
-second="$work/a/second/clone/at/a/longer/path"
-git clone -q "$top" "$first"
-git clone -q "$top" "$second"
-# The same downloaded arm64 packages for both: an input, like the compiler.
-export TAVRIN_ARM64_BASE="$top/build/arm64"
-for clone in "$first" "$second"; do
+clones=("$work/one" "$work/a/second/clone/at/a/longer/path")
+# Each release.sh downloads into its own clone.
+unset TAVRIN_ARM64_BASE
+pids=()
+for clone in "${clones[@]}"; do
+    git clone -q "$top" "$clone"
     echo "reproducible-test.sh: release from $clone"
-    (cd "$clone" && bash scripts/release.sh >"$clone.log" 2>&1) || {
-        cat "$clone.log" >&2
-        exit 1
+    (cd "$clone" && exec bash scripts/release.sh) >"$clone.log" 2>&1 &
+    pids+=("$!")
+done
+failed=0
+for i in 0 1; do
+    wait "${pids[$i]}" || {
+        echo "reproducible-test.sh: the release from ${clones[$i]} failed:" >&2
+        cat "${clones[$i]}.log" >&2
+        failed=1
     }
 done
+[ "$failed" -eq 0 ] || exit 1
 
-# Which members of two archives (a .deb's ar members and the files of its
-# tar members, or the files of a .tar.gz) differ.
-members() {
-    local a=$1 b=$2 da db
-    da=$(mktemp -d) db=$(mktemp -d)
-    case "$a" in
-        *.deb)
-            (cd "$da" && ar x "$a") && (cd "$db" && ar x "$b")
-            for m in "$da"/*; do
-                name=$(basename "$m")
-                if ! cmp -s "$m" "$db/$name"; then
-                    echo "    member $name differs"
-                    case "$name" in
-                        *.tar.*)
-                            mkdir "$da/$name.d" "$db/$name.d"
-                            tar -xf "$m" -C "$da/$name.d" && tar -xf "$db/$name" -C "$db/$name.d"
-                            diff -rq "$da/$name.d" "$db/$name.d" | sed "s|$da/$name.d|.|; s|$db/$name.d|.|; s/^/      /" || true
-                            if cmp -s <(tar -tvf "$m") <(tar -tvf "$db/$name"); then :; else
-                                echo "      its listing (names, modes, owners, times) differs"
-                            fi
-                            ;;
-                    esac
-                fi
-            done
-            ;;
-        *.tar.gz)
-            tar -xzf "$a" -C "$da" && tar -xzf "$b" -C "$db"
-            diff -rq "$da" "$db" | sed "s|$da|.|; s|$db|.|; s/^/    /" || true
-            cmp -s <(tar -tzvf "$a") <(tar -tzvf "$b") || echo "    its listing (names, modes, owners, times) differs"
-            ;;
-        *.zip)
-            unzip -q "$a" -d "$da" && unzip -q "$b" -d "$db"
-            diff -rq "$da" "$db" | sed "s|$da|.|; s|$db|.|; s/^/    /" || true
-            cmp -s <(zipinfo -v "$a" | tail -n +2) <(zipinfo -v "$b" | tail -n +2) ||
-                echo "    its listing (names, modes, times, extra fields) differs"
-            ;;
-    esac
-    rm -rf "$da" "$db"
-}
-
+one=${clones[0]}/build/dist two=${clones[1]}/build/dist
 differ=0
-for f in "$first"/build/dist/*; do
+for f in "$one"/*; do
     name=$(basename "$f")
-    if cmp -s "$f" "$second/build/dist/$name"; then
+    if cmp -s "$f" "$two/$name"; then
         echo "reproducible-test.sh: $name: the same ($(sha256sum <"$f" | cut -c1-16)...)"
     else
         differ=1
         echo "reproducible-test.sh: $name differs between the two builds:" >&2
-        members "$f" "$second/build/dist/$name" >&2
-        if command -v diffoscope >/dev/null 2>&1; then
-            diffoscope --text - "$f" "$second/build/dist/$name" >&2 || true
-        fi
+        diffoscope --text - "$f" "$two/$name" >&2 || true
     fi
 done
-[ -f "$second/build/dist/SHA256SUMS" ] || { echo "reproducible-test.sh: no second build" >&2; exit 1; }
+# Nothing only in the second.
+only=$(diff <(ls "$one") <(ls "$two")) || {
+    echo "reproducible-test.sh: the two builds made different files:" >&2
+    echo "$only" >&2
+    differ=1
+}
 exit "$differ"

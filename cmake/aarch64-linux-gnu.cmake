@@ -26,4 +26,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The libraries' own dependencies, found where they were unpacked.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-Wl,-rpath-link,${TAVRIN_ARM64_ROOT}/usr/lib/aarch64-linux-gnu -Wl,-rpath-link,${TAVRIN_ARM64_ROOT}/lib/aarch64-linux-gnu")
+# No run path, in the build tree or installed: the libraries are where an
+# arm64 machine has them, which qemu's -L maps into the root. A build-tree
+# run path to the root would be blanked at install, leaving NULs as long as
+# the root's path in the packaged binary.
+set(CMAKE_SKIP_RPATH ON)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L "${TAVRIN_ARM64_ROOT}")

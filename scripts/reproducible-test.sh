@@ -43,7 +43,8 @@ for f in "$one"/*; do
     else
         differ=1
         echo "reproducible-test.sh: $name differs between the two builds:" >&2
-        diffoscope --text - "$f" "$two/$name" >&2 || true
+        # objdump here reads only this machine's own architecture.
+        diffoscope --exclude-command '^objdump' --text - "$f" "$two/$name" >&2 || true
     fi
 done
 # Nothing only in the second.

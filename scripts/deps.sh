@@ -105,7 +105,11 @@ give_up() {
         "Run this again once it has finished, or set TAVRIN_LOCK_WAIT to wait longer." >&2
     exit 1
 }
-left() { echo $((deadline ? deadline - SECONDS : bound)); }
+# Seconds of the bound that are left, none below zero.
+left() {
+    local n=$((deadline ? deadline - SECONDS : bound))
+    echo $((n > 0 ? n : 0))
+}
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive

@@ -3,15 +3,15 @@
 
 #include <GL/gl.h>
 
-#include "viewer/SceneViewer.h"
-
 namespace {
 
+// The pixels from (x0, y0) to (x1, y1), world units, each by its centre.
 void quad(float x0, float y0, float x1, float y1) {
-    glVertex2f(x0, y0);
-    glVertex2f(x1, y0);
-    glVertex2f(x1, y1);
-    glVertex2f(x0, y1);
+    constexpr float inset = 0.25f;
+    glVertex2f(x0 + inset, y0 + inset);
+    glVertex2f(x1 - inset, y0 + inset);
+    glVertex2f(x1 - inset, y1 - inset);
+    glVertex2f(x0 + inset, y1 - inset);
 }
 
 }  // namespace
@@ -24,10 +24,11 @@ void MarkPixels::draw() {
         glEnd();
         return;
     }
-    const float left = static_cast<float>(-viewer.width / 2);
-    const float bottom = static_cast<float>(-viewer.height / 2);
-    const float right = left + static_cast<float>(viewer.width);
-    const float top = bottom + static_cast<float>(viewer.height);
+    // The window's edges in world units, from its centre pixel.
+    const float left = static_cast<float>(-width / 2);
+    const float bottom = static_cast<float>(-height / 2);
+    const float right = left + static_cast<float>(width);
+    const float top = bottom + static_cast<float>(height);
     quad(left, top - 1, right, top);
     quad(left, bottom + 1, left + 1, top - 1);
     quad(right - 1, bottom + 1, right, top - 1);

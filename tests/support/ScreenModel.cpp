@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <sstream>
 
@@ -24,8 +25,9 @@ double cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
 constexpr std::array<Vec, 5> kOutline{{{10, 10}, {100, 20}, {50, 50}, {50, 100}, {20, 30}}};
 constexpr std::array<Vec, 4> kFrameCorners{{{-200, -200}, {400, -200}, {400, 200}, {-200, 200}}};
 
-// Half a pixel: the most a rasteriser's own rounding may move an edge.
-constexpr double kEdgeBand = 0.5;
+// GL snaps vertices to at least 4 bits of subpixel precision: an edge may
+// move by less than 1/16 pixel, a frame line's position likewise.
+constexpr double kSubpixel = 1.0 / 16.0;
 
 Vec turned(Vec p, double degrees) {
     const double a = degrees * std::numbers::pi / 180.0;
@@ -110,6 +112,12 @@ std::string describe(std::uint8_t allowed) {
     return text.empty() ? "nothing" : text;
 }
 
+Lines rasteriserLines() {
+    const char* driver = std::getenv("GALLIUM_DRIVER");
+    return driver == nullptr || *driver == '\0' || std::string(driver) == "llvmpipe" ? Lines::diamondExit
+                                                                                     : Lines::withinAUnit;
+}
+
 Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std::max(0, s.width * s.height)), kBlack) {
     if (s.width <= 0 || s.height <= 0) {
         return;
@@ -166,14 +174,28 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
         linesBox.add(a);
         linesBox.add(b);
     }
-    // How far across a line, along its minor axis, a pixel centre lies; a
-    // line lights one of the pixels within one pixel of it, none further.
-    const auto across = [](const Segment& l, Vec p) -> double {
-        const double at = l.xMajor ? p.x : p.y;
+    // The diamond-exit rule: along its major axis a line lights, at each
+    // pixel centre, the one pixel across it whose centre is nearest, that
+    // is within half a pixel, give or take the vertices' snapping. One
+    // fragment more or fewer at each end is allowed. A line exactly on a
+    // pixel boundary may light either side (GL moves it a tiny amount one
+    // way, and allows one unit); which side is the rasteriser's rule, the
+    // same for every such line: see `ties`.
+    // A rasteriser that does not follow the rule keeps to GL's own bound:
+    // within a unit of the pixel that the rule gives.
+    const double reach = s.lines == Lines::diamondExit ? 0.5 + kSubpixel : 1.0;
+    const auto lights = [reach](const Segment& l, double at, int k) {
         if (at < std::min(l.along0(), l.along1()) - 1.0 || at > std::max(l.along0(), l.along1()) + 1.0) {
-            return HUGE_VAL;
+            return false;
         }
-        return std::abs(l.minorAt(at) - (l.xMajor ? p.y : p.x));
+        return std::abs(l.minorAt(at) - (k + 0.5)) < reach;
+    };
+    // Only an unturned line can lie exactly on a boundary: its ends stay
+    // there at any subpixel precision.
+    const auto onBoundary = [](const Segment& l) {
+        const double a = l.xMajor ? l.a.y : l.a.x;
+        const double b = l.xMajor ? l.b.y : l.b.x;
+        return std::abs(a - b) < 1e-6 && std::abs(a - std::round(a)) < 1e-6;
     };
 
     for (int row = 0; row < s.height; ++row) {
@@ -181,10 +203,10 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
             const Vec p{x + 0.5, row + 0.5};
             std::uint8_t allowed = kBlack;
             if (outlineBox.near(p, 2.0)) {
-                bool unsure = distanceToOutline(p, outline) < kEdgeBand;
+                bool unsure = distanceToOutline(p, outline) < kSubpixel;
                 for (const auto& n : notches) {
                     unsure = unsure || insideTriangle(p, n[0], n[1], n[2]) ||
-                             distanceToOutline(p, n) < kEdgeBand;
+                             distanceToOutline(p, n) < kSubpixel;
                 }
                 if (unsure) {
                     allowed |= kRed;
@@ -195,7 +217,7 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
             }
             if (linesBox.near(p, 2.0)) {
                 for (const Segment& l : lines) {
-                    if (across(l, p) < 1.0) {
+                    if (l.xMajor ? lights(l, p.x, row) : lights(l, p.y, x)) {
                         allowed |= kGreen;
                     }
                 }
@@ -204,12 +226,17 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
         }
     }
 
-    // One step per pixel along each line, clear of its ends and corners:
-    // the pixels it may light there, all inside the window.
+    // One step per pixel along each line, clear of its ends and corners
+    // and of the window's edges, where clipping may move an end: the pixels
+    // it may light there, all inside the window.
     for (const Segment& l : lines) {
         const int limit = l.xMajor ? s.width : s.height;
         const int across0 = l.xMajor ? s.height : s.width;
-        for (int m = 0; m < limit; ++m) {
+        const bool tie = s.lines == Lines::diamondExit && onBoundary(l);
+        if (tie) {
+            ties.push_back({l.xMajor, static_cast<int>(std::round(l.minorAt(l.along0()))), {}});
+        }
+        for (int m = 1; m + 1 < limit; ++m) {
             const double at = m + 0.5;
             if (at < std::min(l.along0(), l.along1()) + 1.5 || at > std::max(l.along0(), l.along1()) - 1.5) {
                 continue;
@@ -220,9 +247,12 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
             }
             std::vector<Pixel> step;
             for (int k = static_cast<int>(std::floor(minor - 1.5)); k <= static_cast<int>(std::ceil(minor + 0.5)); ++k) {
-                if (std::abs(minor - (k + 0.5)) < 1.0) {
+                if (lights(l, at, k)) {
                     step.push_back(l.xMajor ? Pixel{m, k} : Pixel{k, m});
                 }
+            }
+            if (tie) {
+                ties.back().steps.push_back(step);
             }
             steps.push_back(step);
         }
@@ -261,6 +291,37 @@ std::string Model::mismatches(const std::function<Rgb(int x, int row)>& observed
             for (const Pixel& p : step) {
                 report << " " << where(p.x, p.row) << " observed " << show(observed(p.x, p.row)) << ";";
             }
+        }
+    }
+    // Lines on pixel boundaries: each lit on one side, and every line of
+    // one direction on the same side.
+    for (const bool xMajor : {true, false}) {
+        std::string sides;
+        int below = 0;
+        int above = 0;
+        for (const Tie& t : ties) {
+            if (t.xMajor != xMajor) {
+                continue;
+            }
+            int lowLit = 0;
+            int highLit = 0;
+            for (const auto& step : t.steps) {
+                const auto green = [&](const Pixel& p) { return observed(p.x, p.row) == Rgb{0, 255, 0}; };
+                lowLit += step.size() == 2 && green(step[0]) && !green(step[1]);
+                highLit += step.size() == 2 && green(step[1]) && !green(step[0]);
+            }
+            if (lowLit == highLit) {
+                continue;
+            }
+            (lowLit > highLit ? below : above)++;
+            std::ostringstream one;
+            one << (sides.empty() ? "" : ", ") << "the line at " << (xMajor ? "GL row " : "column ") << t.boundary
+                << " lit the " << (xMajor ? (lowLit > highLit ? "row below" : "row above")
+                                          : (lowLit > highLit ? "column left" : "column right"));
+            sides += one.str();
+        }
+        if (below > 0 && above > 0 && faults++ < shown) {
+            report << "\n  frame lines on pixel boundaries lit different sides: " << sides;
         }
     }
     if (faults == 0) {

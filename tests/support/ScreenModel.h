@@ -22,6 +22,13 @@
 // its ends, one of the pixels it may light must be lit.
 namespace screen {
 
+// How the GL rasteriser draws lines: llvmpipe follows GL's diamond-exit
+// rule on vertices snapped to 1/256 pixel; softpipe starts from truncated
+// ends, which keeps to GL's bound of a unit either way of the rule.
+enum class Lines : std::uint8_t { diamondExit, withinAUnit };
+// The rule of the driver this process and its children use (GALLIUM_DRIVER).
+Lines rasteriserLines();
+
 // The viewer's state that decides the picture: window size in pixels, view
 // offset (world units) and angle, marker pose, angles in degrees.
 struct State {
@@ -33,6 +40,7 @@ struct State {
     double shapeX = 0;
     double shapeY = 0;
     double shapeAngle = 0;
+    Lines lines = rasteriserLines();
 };
 
 enum Allowed : std::uint8_t { kBlack = 1, kRed = 2, kGreen = 4 };
@@ -78,6 +86,14 @@ private:
     State s;
     std::vector<std::uint8_t> cells;
     std::vector<std::vector<Pixel>> steps;
+    // The steps of each line that lies exactly on a pixel boundary, each
+    // step the pixel below or left of it and the one above or right.
+    struct Tie {
+        bool xMajor;
+        int boundary;
+        std::vector<std::vector<Pixel>> steps;
+    };
+    std::vector<Tie> ties;
 };
 
 std::string describe(std::uint8_t allowed);

@@ -13,7 +13,7 @@ using screen::kGreen;
 using screen::kRed;
 
 TEST(ScreenModelTest, AtRestItsSlackIsExactlyTheEdgesAndTheLines) {
-    const screen::Model model({.width = 1270, .height = 600});
+    const screen::Model model({.width = 1270, .height = 600, .lines = screen::Lines::diamondExit});
     long redOnly = 0;
     long redOrBelow = 0;
     long lineOrBlack = 0;
@@ -25,14 +25,28 @@ TEST(ScreenModelTest, AtRestItsSlackIsExactlyTheEdgesAndTheLines) {
             lineOrBlack += may == (kGreen | kBlack);
         }
     }
-    // The polygon's area is 2550 and its outline 297.5 long: about
-    // 2550 - 297.5 / 2 pixel centres lie inside it past the half-pixel band,
-    // and about 300 in the band, with the notch at its concave vertex. The
-    // frame's lines are 2 x 600 + 2 x 400 long, two pixels across, less the
-    // corners they share. Pinned to the pixel: any change to the model's
-    // slack shows here first.
-    EXPECT_EQ(redOnly, 2436);
-    EXPECT_EQ(redOrBelow, 284);
+    // At rest the polygon's vertices lie on pixel corners and pixel
+    // centres on the half-integers.
+    // Area (shoelace): (-800 + 4000 + 2500 - 500 - 100) / 2 = 2550.
+    // Centres on the outline: edge d = g (u, v), u and v coprime, passes a
+    // centre at every odd multiple of d / 2g when u and v are both odd:
+    // (90, 10), (-50, 30) and (-30, -70) ten each, (0, 50) and (-10, -20)
+    // none; 30 in all. No other centre is within 1/16 of it (the nearest
+    // lie 10 / |d| or 1/2 away).
+    // Centres strictly inside: Pick on the integer lattice and on the
+    // lattice x = y (mod 2) of the doubled polygon, whose difference is the
+    // centres, gives A - (centres on the outline) / 2 = 2550 - 15 = 2535.
+    // Red or black: those 30, the notch GL's fan from (10, 10) fills past
+    // the reflex vertex (20, 30), triangle (10, 10), (50, 100), (20, 30) of
+    // area 50, which holds 50 - 10 / 2 = 45 centres (the same rule), and
+    // the 10 centres outside it within 1/16 of its side (40, 90), off it by
+    // 5 / |(40, 90)| = 0.051: 85.
+    // The frame's lines lie on pixel boundaries; each may light either
+    // side (the same side for all, checked apart), a fragment past each
+    // end included: 2 x 602 + 2 x 602 + 2 x 402 + 2 x 402 pixels, less the
+    // 4 x 4 at the corners counted twice: 4000.
+    EXPECT_EQ(redOnly, 2535);
+    EXPECT_EQ(redOrBelow, 85);
     EXPECT_EQ(lineOrBlack, 4000);
 
     struct Case {
@@ -56,15 +70,21 @@ TEST(ScreenModelTest, AtRestItsSlackIsExactlyTheEdgesAndTheLines) {
         EXPECT_EQ(screen::describe(model.allowed(c.x, c.row)), screen::describe(c.may))
             << "pixel (" << c.x << ", " << c.row << "): " << c.why;
     }
-    // One step along each edge per pixel, clear of the corners.
-    EXPECT_EQ(model.lineSteps().size(), 1992u);
+    // One step along each edge per pixel, clear of 1.5 pixels at each
+    // corner: centres 436.5 to 1033.5 across, 101.5 to 498.5 up, twice.
+    EXPECT_EQ(model.lineSteps().size(), 2 * 598u + 2 * 398u);
 }
 
 // A 64 x 48 window with the frame's left edge down column 32 and part of
 // the polygon left of it.
 class SmallWindowModel : public ::testing::Test {
 protected:
-    const screen::Model model{{.width = 64, .height = 48, .viewX = 200, .shapeX = -230, .shapeY = -30}};
+    const screen::Model model{{.width = 64,
+                               .height = 48,
+                               .viewX = 200,
+                               .shapeX = -230,
+                               .shapeY = -30,
+                               .lines = screen::Lines::diamondExit}};
 
     void set(int x, int row, Rgb c) { picture.pixels[static_cast<std::size_t>(47 - row) * 64 + x] = c; }
     // At every pixel the first colour it may show: red, or else black.
@@ -115,6 +135,52 @@ TEST_F(SmallWindowModel, AMissingFrameLineFails) {
 TEST_F(SmallWindowModel, AnAllBlackPictureFails) {
     const std::string why = model.mismatches(picture, 1);
     EXPECT_NE(why.find("expected red, observed (0, 0, 0) black"), std::string::npos) << why;
+}
+
+// In a 640 x 480 window at rest the frame's bottom and top edges lie on
+// the boundaries under GL rows 40 and 440, its left edge left of column
+// 120. A rasteriser's rule picks one side for every such line: one line
+// lit a unit off shows against the others.
+TEST(ScreenModelTest, LinesOnPixelBoundariesAllLightTheSameSide) {
+    const screen::Model model({.width = 640, .height = 480, .lines = screen::Lines::diamondExit});
+    struct Case {
+        int bottomRow;
+        int topRow;
+        int leftColumn;
+        const char* fault;  // "" for none
+    };
+    const Case cases[] = {
+        {39, 439, 119, ""},
+        {40, 440, 120, ""},
+        {39, 440, 119, "the line at GL row 40 lit the row below, the line at GL row 440 lit the row above"},
+        {40, 439, 119, "the line at GL row 40 lit the row above, the line at GL row 440 lit the row below"},
+    };
+    for (const Case& c : cases) {
+        Image picture{640, 480, std::vector<Rgb>(640 * 480)};
+        const auto set = [&](int x, int row, Rgb colour) {
+            picture.pixels[static_cast<std::size_t>(479 - row) * 640 + x] = colour;
+        };
+        for (int row = 0; row < 480; ++row) {
+            for (int x = 0; x < 640; ++x) {
+                set(x, row, (model.allowed(x, row) & kRed) != 0 ? colour::red : colour::black);
+            }
+        }
+        for (int x = 120; x < 640; ++x) {
+            set(x, c.bottomRow, colour::green);
+            set(x, c.topRow, colour::green);
+        }
+        for (int row = 40; row < 440; ++row) {
+            set(c.leftColumn, row, colour::green);
+        }
+        const std::string why = model.mismatches(picture, 1);
+        if (*c.fault == '\0') {
+            EXPECT_EQ(why, "") << "rows " << c.bottomRow << " and " << c.topRow;
+        } else {
+            EXPECT_NE(why.find(std::string("frame lines on pixel boundaries lit different sides: ") + c.fault),
+                      std::string::npos)
+                << why;
+        }
+    }
 }
 
 }  // namespace

@@ -23,10 +23,11 @@ std::string probeLine(int x, int y, Rgb c) {
 }
 
 TEST_F(ViewerTest, TopAndBottomWindowRowsMapToTheLastAndFirstGlRows) {
-    viewer.addDrawable(new MarkPixels(viewer, MarkPixels::What::border));
+    // Largest first: each size's border lies outside the next window.
     for (const auto& [w, h] : {std::pair{1270, 600}, std::pair{1000, 450}}) {
         ASSERT_TRUE(rig::resizeWindow(w, h));
         viewer.reshape(w, h);
+        viewer.addDrawable(new MarkPixels(MarkPixels::What::border, w, h));
         viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 5, 0);
         EXPECT_EQ(takeConsole(), probeLine(5, 0, colour::blue)) << w << " x " << h << ", top row";
         viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, w - 5, h - 1);

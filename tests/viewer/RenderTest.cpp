@@ -84,25 +84,25 @@ protected:
 };
 
 TEST_P(ExactPixelTest, WorldOriginIsThePixelAtTheIntegerCentre) {
-    viewer.addDrawable(new MarkPixels(viewer, MarkPixels::What::originSquare));
+    const auto [w, h] = GetParam();
+    viewer.addDrawable(new MarkPixels(MarkPixels::What::originSquare, w, h));
     drawFrame();
-    // World (0, 0) to (1, 1) covers one pixel centre: column w / 2, row h / 2
-    // (635 and 300 for 1270 x 600 and for 1271 x 601).
-    const int cx = viewer.width / 2;
-    const int cy = viewer.height / 2;
+    // World (0.25, 0.25) to (0.75, 0.75) covers one pixel centre: column
+    // w / 2, row h / 2 (635 and 300 for 1270 x 600 and for 1271 x 601).
+    const int cx = w / 2;
+    const int cy = h / 2;
     for (int row = cy - 2; row <= cy + 2; ++row) {
         for (int x = cx - 2; x <= cx + 2; ++x) {
             EXPECT_TRUE(rig::pixelIs(x, row, x == cx && row == cy ? colour::blue : colour::black,
-                                     "world unit square at the origin"));
+                                     "the origin's pixel"));
         }
     }
 }
 
 TEST_P(ExactPixelTest, OutermostColumnsAndRowsAreDrawnAndNothingInsideThem) {
-    viewer.addDrawable(new MarkPixels(viewer, MarkPixels::What::border));
+    const auto [w, h] = GetParam();
+    viewer.addDrawable(new MarkPixels(MarkPixels::What::border, w, h));
     drawFrame();
-    const int w = viewer.width;
-    const int h = viewer.height;
     int faults = 0;
     const auto expect = [&](int x, int row, Rgb c, const char* why) {
         const auto r = rig::pixelIs(x, row, c, why);

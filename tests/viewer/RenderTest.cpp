@@ -2,6 +2,8 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "shapes/Drawable.h"
 #include "shapes/MarkerShape.h"
 #include "tests/support/GlRig.h"
@@ -46,6 +48,41 @@ TEST(MarkerShapeTest, SetPoseKeepsDoublesThatAFloatCannotHold) {
     EXPECT_EQ(marker.x, 0.1);
     EXPECT_EQ(marker.y, -1.0 / 3.0);
     EXPECT_EQ(marker.angle, 1e-9 + 45.0);
+}
+
+// With the marker over its own frame's left edge: drawn first, with the
+// depth test on, the polygon keeps the line off its pixels. Drawn after
+// its frame, or without the depth test, the line would show through.
+TEST_F(ViewerTest, TheMarkerIsDrawnBeforeItsFrameAndCoversIt) {
+    viewer.shapeX = -240;
+    viewer.controlled->setPose(-240, 0, 0);
+    drawFrame();
+    EXPECT_TRUE(rig::showsScene({.shapeX = -240})) << "the polygon over the frame's left edge";
+}
+
+// A zero width or height makes the projection's bounds equal: GL rejects
+// it and draws nothing; the next frame at a real size is whole.
+TEST_F(ViewerTest, AZeroSizeDrawsNothingAndTheNextSizeDrawsTheScene) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (const auto& [w, h] : {std::pair{0, 600}, std::pair{1270, 0}, std::pair{0, 0}}) {
+        viewer.reshape(w, h);
+        drawFrame();
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        std::vector<GLubyte> rgba(1270 * 600 * 4, 7);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 1270, 600, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        long drawn = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            drawn += (rgba[i] | rgba[i + 1] | rgba[i + 2]) != 0;
+        }
+        EXPECT_EQ(drawn, 0) << w << " x " << h << ": pixels drawn in the cleared window";
+        viewer.reshape(1270, 600);
+        drawFrame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "after " << w << " x " << h;
+        EXPECT_TRUE(rig::showsScene({})) << "back from " << w << " x " << h;
+    }
 }
 
 TEST_F(ViewerTest, ShapesDrawInListOrder) {

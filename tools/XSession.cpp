@@ -308,6 +308,30 @@ void XSession::key(unsigned long keysym, bool press) {
     XSync(display, False);
 }
 
+void XSession::autoRepeat(bool on) {
+    if (on) {
+        XAutoRepeatOn(display);
+    } else {
+        XAutoRepeatOff(display);
+    }
+    XSync(display, False);
+}
+
+void XSession::watchKeys(Window window) {
+    XSelectInput(display, window, KeyPressMask);
+    XSync(display, False);
+}
+
+int XSession::keyPresses() {
+    XSync(display, False);
+    int presses = 0;
+    XEvent event;
+    while (XCheckTypedEvent(display, KeyPress, &event)) {
+        ++presses;
+    }
+    return presses;
+}
+
 KeyCode XSession::keycodeFor(unsigned long keysym) {
     const KeyCode code = XKeysymToKeycode(display, keysym);
     if (code != 0) {

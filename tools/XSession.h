@@ -77,6 +77,12 @@ public:
     void button(unsigned int button, bool press);
     // A key pressed or released as the keyboard would.
     void key(unsigned long keysym, bool press);
+    // The server's key auto-repeat, which Xvfb may start with off.
+    void autoRepeat(bool on);
+    // Counts, on this connection, the key presses the server delivers to
+    // the window from now on; keyPresses() takes the count so far.
+    void watchKeys(Window window);
+    int keyPresses();
     // The key of a keysym; one that no key has is given a spare keycode, as
     // a user's layout would give it one. Clients learn of the new binding
     // from an event, so bind before the keys are pressed.

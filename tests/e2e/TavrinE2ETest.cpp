@@ -70,6 +70,49 @@ TEST_F(TavrinE2E, ShiftLIsReportedAsLAndMovesThePolygonTenPixelsRight) {
     EXPECT_TRUE(tavrin.quit());
 }
 
+// The server repeats a held key as a release and a press each time: each
+// repeat is its own pair of lines, and moves the marker again.
+TEST_F(TavrinE2E, AHeldKeyGivesADownAndAnUpLineForEveryRepeat) {
+    ASSERT_TRUE(tavrin.showsScene());
+    tavrin.x.autoRepeat(true);
+    tavrin.x.watchKeys(tavrin.window);
+    tavrin.hold(XK_l, 1500ms);
+    const int presses = tavrin.x.keyPresses();
+    ASSERT_GE(presses, 3) << "the server repeated the held key fewer than twice in 1.5 s";
+    for (int i = 1; i <= presses; ++i) {
+        ASSERT_EQ(tavrin.line(), "KEY l down") << "press " << i << " of " << presses;
+        ASSERT_EQ(tavrin.line(), "KEY l up") << "press " << i << " of " << presses;
+    }
+    EXPECT_TRUE(tavrin.showsScene({.shapeX = 10.0 * presses}));
+    EXPECT_TRUE(tavrin.quit());
+}
+
+// Keys that give no character reach no callback of Tavrin's.
+TEST_F(TavrinE2E, ArrowAndFunctionKeysPrintNothing) {
+    for (const auto keysym : {XK_Left, XK_Right, XK_Up, XK_Down, XK_F1, XK_F5, XK_F12, XK_Home, XK_Page_Down}) {
+        tavrin.tap(keysym);
+    }
+    // A key that reports, after them: its line must be the next.
+    tavrin.tap(XK_x);
+    EXPECT_EQ(tavrin.line(), "KEY x down");
+    EXPECT_EQ(tavrin.line(), "KEY x up");
+    EXPECT_TRUE(tavrin.showsScene());
+    EXPECT_TRUE(tavrin.quit());
+}
+
+// The toolkit takes its own options from the command line: with DISPLAY
+// naming no server, -display is the only way to the test's.
+TEST(TavrinCommandLine, TheToolkitTakesItsOwnOptions) {
+    TavrinProcess tavrin;
+    if (tavrin.windowsProgram()) {
+        GTEST_SKIP() << "a Windows program reaches X through Wine, which takes DISPLAY from the environment";
+    }
+    tavrin.displayVariable = "";
+    ASSERT_TRUE(tavrin.start({"-display", tavrin.display}));
+    EXPECT_TRUE(tavrin.showsScene());
+    EXPECT_TRUE(tavrin.quit());
+}
+
 // The key byte goes out as it came, whatever the machine's char signedness:
 // bytes above 127 (0xff among them, which a signed char turns into EOF) and
 // control bytes, with the letters' lower-casing leaving them alone.

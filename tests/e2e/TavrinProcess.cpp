@@ -83,7 +83,7 @@ bool TavrinProcess::windowsProgram() const {
     return binary.size() > 4 && binary.compare(binary.size() - 4, 4, ".exe") == 0;
 }
 
-::testing::AssertionResult TavrinProcess::start() {
+::testing::AssertionResult TavrinProcess::start(const std::vector<std::string>& arguments) {
     using std::chrono::seconds;
     if (server && !server->running()) {
         return ::testing::AssertionFailure() << "no virtual display: " << server->failure();
@@ -103,7 +103,9 @@ bool TavrinProcess::windowsProgram() const {
     }
     argv.insert(argv.end(), wrapper.begin(), wrapper.end());
     argv.push_back(fromEnvironment("TAVRIN_E2E_BINARY", TAVRIN_BINARY));
-    child = std::make_unique<ChildProcess>(argv, std::vector<std::string>{"DISPLAY=" + display});
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    child = std::make_unique<ChildProcess>(argv,
+                                           std::vector<std::string>{"DISPLAY=" + displayVariable.value_or(display)});
     if (!child->started()) {
         return ::testing::AssertionFailure() << "could not start " << argv.front();
     }
@@ -262,6 +264,18 @@ void TavrinProcess::tap(unsigned long keysym, unsigned long modifier) {
     if (modifier != 0) {
         x.key(modifier, false);
     }
+}
+
+void TavrinProcess::hold(unsigned long keysym, std::chrono::milliseconds duration) {
+    if (!x.pointerInside(window)) {
+        int w = 0;
+        int h = 0;
+        x.clientSize(window, w, h);
+        x.pointerTo(window, w / 2, h / 2);
+    }
+    x.key(keysym, true);
+    std::this_thread::sleep_for(duration);  // the hold itself, not a wait for anything
+    x.key(keysym, false);
 }
 
 void TavrinProcess::click(unsigned int button, int px, int py) {

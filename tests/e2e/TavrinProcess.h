@@ -55,7 +55,7 @@ public:
 
     // Starts it and waits for the two start-up lines and the window, settled
     // where the window manager (if any) put it.
-    ::testing::AssertionResult start();
+    ::testing::AssertionResult start(const std::vector<std::string>& arguments = {});
 
     // Captures the window's GL pixels until `ready` holds for a capture,
     // within a bound.
@@ -83,6 +83,8 @@ public:
     // the pointer is brought over the window first if it has left it.
     void tap(unsigned long keysym, unsigned long modifier = 0);
     void click(unsigned int button, int x, int y);
+    // A key held down this long, as a user holds it, then released.
+    void hold(unsigned long keysym, std::chrono::milliseconds duration);
 
     // Asks for a new client size from outside and waits, with a bound, until
     // the window has it: a window manager applies the request in its own time.
@@ -117,6 +119,8 @@ public:
     Window window = 0;
     std::vector<std::string> startupLines;
     std::vector<std::string> wrapper;
+    // What DISPLAY is set to for the program: the test's display unless set.
+    std::optional<std::string> displayVariable;
 
 private:
     // Whether no window titled Tavrin is left on the display, within the bound.

@@ -69,21 +69,11 @@ void expectProbeLine(const std::string& got, const SceneViewer& viewer, int x, i
     }
 }
 
-void expectPanLine(const std::string& got, const SceneViewer& viewer) {
-    float x = 0;
-    float y = 0;
-    if (got.empty() || got.back() != '\n' || !lines::readPan(got.substr(0, got.size() - 1), x, y)) {
-        fail("one pan line", got);
-    }
-    // Six significant digits: the printed value is within a relative 5e-6.
-    const auto near = [](float printed, float actual) {
-        const float scale = std::max(1e-30f, std::abs(actual));
-        return std::abs(printed - actual) <= 5e-6f * scale;
-    };
-    if (!near(x, viewer.viewX) || !near(y, viewer.viewY)) {
-        fail("pan line equal to the view offset " + std::to_string(viewer.viewX) + ", " +
-                 std::to_string(viewer.viewY),
-             got);
+// The pan line for the offset the fuzzer summed itself, step by step.
+void expectPanLine(const std::string& got, float sumX, float sumY) {
+    const std::string want = lines::pan(sumX, sumY) + "\n";
+    if (got != want) {
+        fail("pan line \"" + want + "\" from the sum of the steps", got);
     }
 }
 
@@ -110,6 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     viewer.buildScene();
     take(console);
 
+    // The fuzzer's own account of the pointer, the drag and the pan.
+    int pointerX = 0;
+    int pointerY = 0;
+    bool dragging = false;
+    float panX = 0;
+    float panY = 0;
     Input in(data, size);
     for (int events = 0; !in.empty() && events < 512; ++events) {
         switch (in.byte() % 6) {
@@ -141,6 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 const int wantDragging =
                     button == GLUT_RIGHT_BUTTON ? (state == GLUT_DOWN ? 1 : 0) : wasDragging;
+                pointerX = x;
+                pointerY = y;
+                dragging = button == GLUT_RIGHT_BUTTON ? state == GLUT_DOWN : dragging;
                 if (viewer.dragging != wantDragging || viewer.lastPointerX != x || viewer.lastPointerY != y) {
                     fail("button state and stored pointer", got);
                 }
@@ -151,8 +150,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const int y = in.int16();
                 viewer.onMouseMotion(x, y);
                 const std::string got = take(console);
-                if (viewer.dragging == 1) {
-                    expectPanLine(got, viewer);
+                const int dx = x - pointerX;
+                const int dy = y - pointerY;
+                pointerX = x;
+                pointerY = y;
+                if (dragging) {
+                    panX += lines::panStep(dx);
+                    panY += lines::panStep(-dy);
+                    expectPanLine(got, panX, panY);
                 } else if (!got.empty()) {
                     fail("no line for motion without a right drag", got);
                 }

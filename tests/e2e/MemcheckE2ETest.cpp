@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The real binary under valgrind's memcheck, driven through a short session
-// of every kind of input: no error may come from Tavrin's own code.
+// of every kind of input and closed by the window manager: no error may
+// come from Tavrin's own code, and nothing it allocated may be left at
+// exit, reachable or not, which shows that the close destroyed the viewer.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -94,7 +96,8 @@ TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
     const std::unique_ptr<const std::string, void (*)(const std::string*)> removeDir(
         &dir, [](const std::string* d) { std::filesystem::remove_all(*d); });
     const std::string log = dir + "/memcheck.log";
-    TavrinProcess tavrin({VALGRIND, "--tool=memcheck", "--leak-check=full", "--num-callers=30",
+    TavrinProcess tavrin({VALGRIND, "--tool=memcheck", "--leak-check=full", "--show-leak-kinds=all",
+                          "--num-callers=30",
                           "--keep-debuginfo=yes", "--log-file=" + log});
     ASSERT_TRUE(tavrin.start());
     ASSERT_TRUE(tavrin.showsScene({}, 120s));
@@ -129,7 +132,13 @@ TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
     tavrin.click(1, 450, 250);
     ASSERT_TRUE(tavrin.line(60s).has_value());
 
-    ASSERT_TRUE(tavrin.quit(120s));
+    // The toolkit ends the process on a close through exit(), which runs
+    // the viewer's destruction (its default, which main also asks for).
+    tavrin.x.requestClose(tavrin.window);
+    EXPECT_EQ(tavrin.linesUntilEnd(120s), std::vector<std::string>{}) << "a close reports nothing";
+    const auto status = tavrin.wait(120s);
+    ASSERT_TRUE(status.has_value()) << "still running after WM_DELETE_WINDOW";
+    ASSERT_TRUE(status->exited && status->code == 0) << toString(*status);
 
     std::ifstream in(log);
     std::stringstream text;
@@ -139,7 +148,7 @@ TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
     for (const auto& record : errorRecords(text.str())) {
         if (fromTavrin(record)) {
             ++ours;
-            ADD_FAILURE() << "memcheck error in Tavrin's code:\n" << record;
+            ADD_FAILURE() << "memcheck error in Tavrin's code, or a block it allocated left at exit:\n" << record;
         }
     }
     EXPECT_EQ(ours, 0);

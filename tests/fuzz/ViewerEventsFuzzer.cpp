@@ -2,8 +2,9 @@
 // Feeds arbitrary event sequences to a fresh viewer drawing into a real
 // window, and checks after every event that the console says exactly what
 // the event must say: one well-formed line for a reporting event, nothing
-// for the rest, pan lines equal to the accumulated view offset, and zero
-// bytes for any probe outside the framebuffer.
+// for the rest, pan lines equal to the fuzzer's own sum of the view keys'
+// and the drags' steps, and zero bytes for any probe outside the
+// framebuffer.
 
 #include <GL/freeglut.h>
 
@@ -119,6 +120,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const char key = static_cast<char>(std::tolower(raw));
                 viewer.onKey(key, pressed);
                 expectKeyLine(take(console), key, pressed);
+                if (pressed) {
+                    switch (key) {
+                        case 'e': panY += 10.0f; break;
+                        case 'd': panY -= 10.0f; break;
+                        case 's': panX -= 10.0f; break;
+                        case 'f': panX += 10.0f; break;
+                        default: break;
+                    }
+                }
                 break;
             }
             case 2: {

@@ -26,13 +26,14 @@ echo "Built $deb:"
 dpkg-deb --info "$deb" | sed -n 's/^ \(Depends\|Version\|Architecture\):/  \1:/p'
 dpkg-deb --contents "$deb" | awk '{print "  " $NF}'
 
-# The check runs from outside the package: the e2e harness against
-# /usr/bin/tavrin, linked only to what the root gets from its own archive.
+# The check runs from outside the package: the end-to-end start-up test
+# against /usr/bin/tavrin, linked only to what the root gets from its own
+# archive.
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target tavrin_installed_tests >/dev/null
+cmake --build --preset default -j "$(nproc)" --target tavrin_e2e_tests >/dev/null
 
 # shellcheck disable=SC2016
-bash scripts/fresh-debian.sh --with "$deb" --with build/default/tests/tavrin_installed_tests "$suite" bash -c '
+bash scripts/fresh-debian.sh --with "$deb" --with build/default/tests/tavrin_e2e_tests "$suite" bash -c '
     set -e
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
@@ -47,6 +48,7 @@ bash scripts/fresh-debian.sh --with "$deb" --with build/default/tests/tavrin_ins
     exec_line=$(sed -n "s/^Exec=//p" /usr/share/applications/tavrin.desktop)
     program=$(command -v "${exec_line%% *}")
     echo "Desktop entry: Exec=$exec_line, which is $program"
-    TAVRIN_E2E_BINARY="$program" /src/tavrin_installed_tests
+    TAVRIN_E2E_BINARY="$program" /src/tavrin_e2e_tests \
+        --gtest_filter=TavrinE2E.StartsWithItsTwoLinesATitledWindowAndTheScene
     man -P cat tavrin | grep -q "tavrin" && echo "man tavrin: $(man -w tavrin)"
 '

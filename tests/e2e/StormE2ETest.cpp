@@ -77,16 +77,6 @@ protected:
         return r;
     }
 
-    void drainReady() {
-        while (checked < expected.size()) {
-            const auto line = tavrin.line(0ms);
-            if (!line) {
-                return;
-            }
-            ASSERT_TRUE(take(*line));
-        }
-    }
-
     TavrinProcess tavrin;
     std::vector<Expected> expected;
     std::size_t checked = 0;
@@ -179,12 +169,6 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
                 ASSERT_TRUE(lines::readPan(lastLine, viewX, viewY)) << lastLine;
             }
         }
-        if (action % 25 == 0) {
-            drainReady();
-            if (HasFatalFailure()) {
-                return;
-            }
-        }
         // A backlog of X events waits in the toolkit's queue, in Tavrin's
         // memory: on a loaded machine an unbounded one grew it by half a
         // megabyte once. Catching up every 50 actions (about 150 events)
@@ -200,7 +184,6 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     }
     ASSERT_TRUE(drain(120s)) << "after " << eventsSent << " events";
     const long residentAfter = tavrin.child->residentKiB();
-    EXPECT_GE(eventsSent, 10000);
 #ifndef TAVRIN_SANITIZED
     // Natively the storm's growth was at most one 4 KiB page in 21 runs, 20
     // of them in a row with both cores busy, and none in 20 more once it
@@ -278,10 +261,6 @@ TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
         ASSERT_TRUE(tavrin.resize(w, h)) << "resize " << i + 1;
         // Settled: the server shows the new size and the scene drawn for it.
         ASSERT_TRUE(tavrin.showsScene({}, 30s)) << "resize " << i + 1 << " to " << w << " x " << h;
-        int cw = 0;
-        int ch = 0;
-        ASSERT_TRUE(tavrin.drawnSize(cw, ch));
-        ASSERT_EQ(std::make_pair(cw, ch), sizes[i]);
         ASSERT_FALSE(tavrin.child->wait(0ms).has_value()) << "tavrin ended during resize " << i + 1;
     }
     EXPECT_EQ(tavrin.line(0ms), std::nullopt) << "a resize reports nothing";

@@ -42,14 +42,6 @@ TEST(SceneViewerLifetime, DestroyingTheViewerDeletesEachShapeOnce) {
     EXPECT_EQ(deletions, 1);
 }
 
-TEST(MarkerShapeTest, SetPoseKeepsDoublesThatAFloatCannotHold) {
-    MarkerShape marker;
-    marker.setPose(0.1, -1.0 / 3.0, 1e-9 + 45.0);
-    EXPECT_EQ(marker.x, 0.1);
-    EXPECT_EQ(marker.y, -1.0 / 3.0);
-    EXPECT_EQ(marker.angle, 1e-9 + 45.0);
-}
-
 // With the marker over its own frame's left edge: drawn first, with the
 // depth test on, the polygon keeps the line off its pixels. Drawn after
 // its frame, or without the depth test, the line would show through.

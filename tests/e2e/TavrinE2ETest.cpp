@@ -187,6 +187,8 @@ TEST_F(TavrinE2E, ClicksOutsideTheWindowDuringADragReportZeroBytes) {
     tavrin.x.pointerTo(tavrin.window, 1200, 300);
     tavrin.x.button(3, true);
     tavrin.x.pointerTo(tavrin.window, 1500, 300);
+    // The pan lines say the motion has arrived before each press (the pan
+    // itself is proved by the drag test below).
     EXPECT_EQ(tavrin.line(), "( 72, 0 )");
     tavrin.x.button(1, true);
     tavrin.x.button(1, false);

@@ -13,13 +13,15 @@
 // that shares no code with the viewer.
 //
 // A pixel must be red, green or black, or may be one of several where the
-// GL implementation decides: its centre within half a pixel of the
-// polygon's outline; near a concave vertex, where GL's split of the outline
-// into a fan from the first vertex may fill a notch the outline leaves out;
-// one of the two columns or rows that a frame line may light. Where the
-// polygon covers a frame line the polygon wins (depth test, drawn first),
-// so its inside is red and nothing else. Along each frame line, away from
-// its ends, one of the pixels it may light must be lit.
+// GL implementation decides: its centre within 1/16 pixel (the subpixel
+// precision GL guarantees) of the polygon's outline; near a concave vertex,
+// where GL's split of the outline into a fan from the first vertex may fill
+// a notch the outline leaves out; where a frame line may light it, by the
+// diamond-exit rule, a fragment past each end included. A frame line on a
+// pixel boundary may light either side, but every such line the same side.
+// Where the polygon covers a frame line the polygon wins (depth test, drawn
+// first), so its inside is red and nothing else. Along each frame line,
+// away from its ends, one of the pixels it may light must be lit.
 namespace screen {
 
 // How the GL rasteriser draws lines: llvmpipe follows GL's diamond-exit

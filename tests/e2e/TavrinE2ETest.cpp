@@ -68,18 +68,22 @@ TEST_F(TavrinE2E, ShiftLIsReportedAsLAndMovesThePolygonTenPixelsRight) {
     EXPECT_TRUE(tavrin.quit());
 }
 
-// The server repeats a held key as a release and a press each time: each
-// repeat is its own pair of lines, and moves the marker again.
-TEST_F(TavrinE2E, AHeldKeyGivesADownAndAnUpLineForEveryRepeat) {
+// A held key repeats, each repeat its own report line and another step of
+// the marker. X sends each repeat as a release and a press, each its own
+// line; Windows sends presses alone, and one release at the end.
+TEST_F(TavrinE2E, AHeldKeyGivesALineForEveryRepeat) {
     ASSERT_TRUE(tavrin.showsScene());
     tavrin.x.autoRepeat(true);
     tavrin.x.watchKeys(tavrin.window);
     tavrin.hold(XK_l, 1500ms);
     const int presses = tavrin.x.keyPresses();
     ASSERT_GE(presses, 3) << "the server repeated the held key fewer than twice in 1.5 s";
+    const bool releasedEachTime = !tavrin.windowsProgram();
     for (int i = 1; i <= presses; ++i) {
         ASSERT_EQ(tavrin.line(), "KEY l down") << "press " << i << " of " << presses;
-        ASSERT_EQ(tavrin.line(), "KEY l up") << "press " << i << " of " << presses;
+        if (releasedEachTime || i == presses) {
+            ASSERT_EQ(tavrin.line(), "KEY l up") << "after press " << i << " of " << presses;
+        }
     }
     EXPECT_TRUE(tavrin.showsScene({.shapeX = 10.0 * presses}));
     EXPECT_TRUE(tavrin.quit());

@@ -91,6 +91,8 @@ TEST_F(TavrinE2E, AHeldKeyGivesALineForEveryRepeat) {
 
 // Keys that give no character reach no callback of Tavrin's.
 TEST_F(TavrinE2E, ArrowAndFunctionKeysPrintNothing) {
+    // Drawn first: keys sent before the window is ready may be lost.
+    ASSERT_TRUE(tavrin.showsScene());
     for (const auto keysym : {XK_Left, XK_Right, XK_Up, XK_Down, XK_F1, XK_F5, XK_F12, XK_Home, XK_Page_Down}) {
         tavrin.tap(keysym);
     }

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -23,7 +23,25 @@ std::string toString(const ExitStatus& status) {
     return "signal " + std::to_string(status.signal);
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+namespace {
+
+// In the child, before exec: says why on the child's stderr, or the caller
+// only sees silence, and ends it.
+[[noreturn]] void childFailed(const char* what, const char* name) {
+    const char* reason = strerror(errno);
+    const char* parts[] = {what, name, ": ", reason, "\n"};
+    for (const char* part : parts) {
+        if (write(STDERR_FILENO, part, strlen(part)) < 0) {
+            break;
+        }
+    }
+    _exit(127);
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                           const ChildStreams& streams) {
     int outPipe[2];
     int errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0) {
@@ -60,18 +78,29 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
 
     childPid = fork();
     if (childPid == 0) {
-        dup2(outPipe[1], STDOUT_FILENO);
+        // The pipes' unused ends close at exec (O_CLOEXEC).
         dup2(errPipe[1], STDERR_FILENO);
-        execve(args[0], args.data(), envp.data());
-        // Say why on the child's stderr, or the caller only sees silence.
-        const char* reason = strerror(errno);
-        const char* parts[] = {"cannot run ", args[0], ": ", reason, "\n"};
-        for (const char* part : parts) {
-            if (write(STDERR_FILENO, part, strlen(part)) < 0) {
-                break;
+        if (!streams.stdoutFile.empty()) {
+            const int file = open(streams.stdoutFile.c_str(), O_WRONLY);
+            if (file < 0 || dup2(file, STDOUT_FILENO) < 0) {
+                childFailed("cannot open ", streams.stdoutFile.c_str());
             }
+            close(file);
+        } else if (streams.closeStdout) {
+            close(STDOUT_FILENO);
+        } else {
+            dup2(outPipe[1], STDOUT_FILENO);
         }
-        _exit(127);
+        if (streams.closeStdin) {
+            close(STDIN_FILENO);
+        }
+        signal(SIGPIPE, streams.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+        // Last, so that a failure before it can still be said.
+        if (streams.closeStderr) {
+            close(STDERR_FILENO);
+        }
+        execve(args[0], args.data(), envp.data());
+        childFailed("cannot run ", args[0]);
     }
     close(outPipe[1]);
     close(errPipe[1]);
@@ -149,6 +178,14 @@ const std::string& ChildProcess::errors() {
         pump(std::chrono::milliseconds(0));
     }
     return errBuffer;
+}
+
+void ChildProcess::closeOutput() {
+    if (outFd >= 0) {
+        close(outFd);
+        outFd = -1;
+    }
+    outBuffer.clear();
 }
 
 std::optional<ExitStatus> ChildProcess::wait(std::chrono::milliseconds timeout) {

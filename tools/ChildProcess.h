@@ -21,12 +21,25 @@ std::string toString(const ExitStatus& status);
 // "VmHWM:", in KiB; -1 if unknown.
 long procStatusKiB(pid_t pid, const char* field);
 
+// How the child's standard streams and SIGPIPE are set up: by default
+// stdout and stderr are pipes read here, stdin is inherited and SIGPIPE has
+// its default action. A closed stream is closed before the program starts.
+struct ChildStreams {
+    bool closeStdin = false;
+    bool closeStdout = false;
+    bool closeStderr = false;
+    std::string stdoutFile;  // stdout opened on this file instead, e.g. /dev/full
+    bool ignoreSigpipe = false;
+
+    bool stdoutPiped() const { return !closeStdout && stdoutFile.empty(); }
+};
+
 // Runs a program with its stdout and stderr on pipes, as a user's terminal
 // or a script would, and reads its console line by line with a bound.
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::vector<std::string>& argv,
-                          const std::vector<std::string>& extraEnv = {});
+    explicit ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {},
+                          const ChildStreams& streams = {});
     ~ChildProcess();
 
     ChildProcess(const ChildProcess&) = delete;
@@ -39,6 +52,9 @@ public:
     std::optional<std::string> readLine(std::chrono::milliseconds timeout);
     // Everything the child wrote to stderr so far.
     const std::string& errors();
+    // Stops reading stdout and closes this end of the pipe, as a reader
+    // that goes away: the child's next write finds no reader.
+    void closeOutput();
 
     std::optional<ExitStatus> wait(std::chrono::milliseconds timeout);
     // Resident memory of the running child, from /proc, in KiB; -1 if unknown.

@@ -5,7 +5,9 @@
 #include <GL/glu.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "shapes/MarkerShape.h"
@@ -35,7 +37,8 @@ SceneViewer& SceneViewer::instance() {
 }
 
 bool SceneViewer::init(const int& newWidth, const int& newHeight) {
-    console << "Init OpenGL" << std::endl;
+    console << "Init OpenGL";
+    endLine();
     width = newWidth;
     height = newHeight;
     glMatrixMode(GL_PROJECTION);
@@ -45,7 +48,8 @@ bool SceneViewer::init(const int& newWidth, const int& newHeight) {
     glLoadIdentity();
     glEnable(GL_DEPTH_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    console << "Init Finished" << std::endl;
+    console << "Init Finished";
+    endLine();
     return true;
 }
 
@@ -90,7 +94,8 @@ void SceneViewer::reshape(const int& newWidth, const int& newHeight) {
 void SceneViewer::update(float /*dt*/) { glutPostRedisplay(); }
 
 void SceneViewer::onKey(char key, bool pressed) {
-    console << "KEY " << key << (pressed ? " down" : " up") << std::endl;
+    console << "KEY " << key << (pressed ? " down" : " up");
+    endLine();
     if (!pressed) {
         return;
     }
@@ -116,12 +121,25 @@ void SceneViewer::onKey(char key, bool pressed) {
         case 'w': viewAngle += MOVE_STEP; break;
         case 'r': viewAngle -= MOVE_STEP; break;
         case 'q':
-            console << "Exit" << std::endl;
+            console << "Exit";
+            endLine();
             // exit, not _exit: the viewer and its shape are destroyed on the way out.
-            std::exit(EXIT_SUCCESS);
+            std::exit(exitStatus());
         default: break;
     }
 }
+
+void SceneViewer::endLine() {
+    console << std::endl;
+    if (!console && !reportLost) {
+        // errno still holds the failed write's reason: nothing ran since.
+        const char* reason = std::strerror(errno);
+        reportLost = true;
+        std::cerr << "tavrin: cannot write the report to standard output: " << reason << std::endl;
+    }
+}
+
+int SceneViewer::exitStatus() const { return reportLost ? REPORT_LOST_STATUS : EXIT_SUCCESS; }
 
 void SceneViewer::onMouseButton(int button, int state, int x, int y) {
     lastPointerX = x;
@@ -146,7 +164,8 @@ void SceneViewer::onMouseMotion(int x, int y) {
 void SceneViewer::pan(float dx, float dy) {
     viewX += dx;
     viewY += dy;
-    console << "( " << viewX << ", " << viewY << " )" << std::endl;
+    console << "( " << viewX << ", " << viewY << " )";
+    endLine();
 }
 
 void SceneViewer::probePixel(int x, int y) {
@@ -157,5 +176,6 @@ void SceneViewer::probePixel(int x, int y) {
     std::array<GLubyte, 4> rgba{};
     glReadPixels(x, glRowFromWindowY(y, height), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     console << " mousePos = ( " << x << ", " << y << " )  color = ( " << int{rgba[0]} << ", " << int{rgba[1]}
-            << ", " << int{rgba[2]} << ", " << int{rgba[3]} << " )" << std::endl;
+            << ", " << int{rgba[2]} << ", " << int{rgba[3]} << " )";
+    endLine();
 }

@@ -18,6 +18,11 @@ constexpr float MOVE_STEP = 10.0f;
 constexpr float PAN_SPEED = 0.004f;
 constexpr double PAN_RATE = 60.0;
 
+// The exit status once a report line could not be written: sysexits'
+// EX_IOERR, apart from the toolkit's and Xlib's 1 and from 128 + a signal,
+// so that a caller can tell a session whose report is incomplete.
+constexpr int REPORT_LOST_STATUS = 74;
+
 // All state the viewer keeps between events, and the operations that the
 // toolkit callbacks forward to. The program uses the one from instance();
 // tests build their own and point the console at a stream of their choice.
@@ -29,7 +34,7 @@ constexpr double PAN_RATE = 60.0;
 //   e / d   pan the view up / down
 //   s / f   pan the view left / right
 //   w / r   turn the view counter-clockwise / clockwise about the world origin
-//   q       report "Exit" and end the process with status 0
+//   q       report "Exit" and end the process with exitStatus()
 // Pointer: a left press probes the pixel under it, a right drag pans.
 class SceneViewer {
 public:
@@ -60,6 +65,9 @@ public:
     // Appends to the scene, which takes ownership.
     void addDrawable(Drawable* drawable);
 
+    // 0 while every report line got through, else REPORT_LOST_STATUS.
+    int exitStatus() const;
+
     int width = 0;
     int height = 0;
     float viewScale = 1.0f;  // kept for the view model; rendering ignores it
@@ -77,6 +85,10 @@ public:
 
 private:
     void probePixel(int x, int y);
+    // Ends a report line. The first one that cannot be written is said on
+    // stderr, once; the session goes on without its report.
+    void endLine();
 
     std::ostream& console;
+    bool reportLost = false;
 };

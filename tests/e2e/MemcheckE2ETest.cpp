@@ -6,14 +6,13 @@
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -172,7 +171,8 @@ TEST(MemcheckE2E, ErrorsAreAttributedByTheirInnermostKnownFrame) {
         "==1==    by 0x3: main (main.cpp:46)\n"
         "==1== \n"
         "==1== Conditional jump or move depends on uninitialised value(s)\n"
-        "==1==    at 0x7: std::ostreambuf_iterator<char> std::num_put<char>::_M_insert_int<long>(...) const (in "
+        "==1==    at 0x7: std::ostreambuf_iterator<char> std::num_put<char>::_M_insert_int<long>(...) const "
+        "(in "
         "/usr/lib/x86_64-linux-gnu/libstdc++.so.6.0.30)\n"
         "==1==    by 0x8: std::ostream& std::ostream::_M_insert<long>(long) (in "
         "/usr/lib/x86_64-linux-gnu/libstdc++.so.6.0.30)\n"

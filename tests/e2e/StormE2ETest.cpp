@@ -150,7 +150,7 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
                         expected.push_back(Expected::panRun(exact));
                     }
                 } else {
-                    expected.push_back(!managed         ? Expected::exactly(exact)
+                    expected.push_back(!managed        ? Expected::exactly(exact)
                                        : s + 1 < steps ? Expected::anyPan()
                                                        : Expected::nearPan(exact));
                 }
@@ -241,8 +241,8 @@ TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
         limit(screenW, screenH, maxW, maxH);
         ASSERT_TRUE(minW >= 1 && minH >= 1 && maxW <= screenW && maxH <= screenH && minW < 400 && maxH > 400)
             << "Windows' limits: " << minW << " x " << minH << " to " << maxW << " x " << maxH;
-        std::cout << "a Windows window's client here: " << minW << " x " << minH << " to " << maxW << " x " << maxH
-                  << std::endl;
+        std::cout << "a Windows window's client here: " << minW << " x " << minH << " to " << maxW << " x "
+                  << maxH << std::endl;
     }
     const auto within = [&](int w, int h) {
         return std::make_pair(std::clamp(w, minW, maxW), std::clamp(h, minH, maxH));

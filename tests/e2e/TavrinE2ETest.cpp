@@ -126,7 +126,7 @@ TEST(TavrinKeys, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
         unsigned long modifier;
         const char* reported;
     } keys[] = {
-        {XK_eacute, 0, "\xe9"}, {XK_Eacute, 0, "\xc9"},    {XK_ydiaeresis, 0, "\xff"},
+        {XK_eacute, 0, "\xe9"},       {XK_Eacute, 0, "\xc9"}, {XK_ydiaeresis, 0, "\xff"},
         {XK_a, XK_Control_L, "\x01"}, {XK_Delete, 0, "\x7f"}, {XK_Escape, 0, "\x1b"},
         {XK_Return, 0, "\r"},
     };
@@ -141,8 +141,10 @@ TEST(TavrinKeys, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
     ASSERT_TRUE(tavrin.showsScene());
     for (const auto& k : keys) {
         tavrin.tap(k.keysym, k.modifier);
-        EXPECT_EQ(tavrin.line(), std::string("KEY ") + k.reported + " down") << "keysym 0x" << std::hex << k.keysym;
-        EXPECT_EQ(tavrin.line(), std::string("KEY ") + k.reported + " up") << "keysym 0x" << std::hex << k.keysym;
+        EXPECT_EQ(tavrin.line(), std::string("KEY ") + k.reported + " down")
+            << "keysym 0x" << std::hex << k.keysym;
+        EXPECT_EQ(tavrin.line(), std::string("KEY ") + k.reported + " up")
+            << "keysym 0x" << std::hex << k.keysym;
     }
     EXPECT_TRUE(tavrin.showsScene());
     EXPECT_TRUE(tavrin.quit());

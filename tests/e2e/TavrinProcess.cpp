@@ -74,9 +74,7 @@ TavrinProcess::TavrinProcess(std::vector<std::string> wrapperArgs)
       x(*xs),
       wrapper(std::move(wrapperArgs)) {}
 
-bool TavrinProcess::emulated() const {
-    return !fromEnvironment("TAVRIN_EMULATOR", "").empty();
-}
+bool TavrinProcess::emulated() const { return !fromEnvironment("TAVRIN_EMULATOR", "").empty(); }
 
 bool TavrinProcess::windowsProgram() const {
     const std::string binary = fromEnvironment("TAVRIN_E2E_BINARY", TAVRIN_BINARY);
@@ -104,26 +102,26 @@ bool TavrinProcess::windowsProgram() const {
     argv.insert(argv.end(), wrapper.begin(), wrapper.end());
     argv.push_back(fromEnvironment("TAVRIN_E2E_BINARY", TAVRIN_BINARY));
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    child = std::make_unique<ChildProcess>(argv,
-                                           std::vector<std::string>{"DISPLAY=" + displayVariable.value_or(display)});
+    child = std::make_unique<ChildProcess>(
+        argv, std::vector<std::string>{"DISPLAY=" + displayVariable.value_or(display)}, streams);
     if (!child->started()) {
         return ::testing::AssertionFailure() << "could not start " << argv.front();
     }
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < (streams.stdoutPiped() ? 2 : 0); ++i) {
         auto l = child->readLine(e2e::scaled(seconds(120)));
         if (!l) {
             const auto ended = child->wait(std::chrono::milliseconds(0));
-            return ::testing::AssertionFailure() << "start-up line " << i + 1 << " never came"
-                                                 << (ended ? "; it ended with " + toString(*ended) : "")
-                                                 << "; stderr: " << child->errors();
+            return ::testing::AssertionFailure()
+                   << "start-up line " << i + 1 << " never came"
+                   << (ended ? "; it ended with " + toString(*ended) : "") << "; stderr: " << child->errors();
         }
         startupLines.push_back(*l);
     }
     managedDesktop = x.selectionOwned("WM_S0");
     window = x.settledWindow("Tavrin", e2e::scaled(seconds(60)));
     if (window == 0) {
-        return ::testing::AssertionFailure() << "no window titled Tavrin"
-                                             << (managedDesktop ? " that the window manager took on" : "");
+        return ::testing::AssertionFailure()
+               << "no window titled Tavrin" << (managedDesktop ? " that the window manager took on" : "");
     }
     // As a user would: the pointer over the window and one click in it, with
     // the middle button, which Tavrin reports nothing for.
@@ -155,8 +153,8 @@ bool TavrinProcess::windowGone(std::chrono::milliseconds bound) {
     if (waitFor(applied, e2e::scaled(std::chrono::seconds(30)))) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "asked for " << width << " x " << height << ", the window stayed " << w
-                                         << " x " << h;
+    return ::testing::AssertionFailure()
+           << "asked for " << width << " x " << height << ", the window stayed " << w << " x " << h;
 }
 
 ::testing::AssertionResult TavrinProcess::makeRoom(int px, int py) {
@@ -176,8 +174,9 @@ bool TavrinProcess::windowGone(std::chrono::milliseconds bound) {
     if (waitFor(fits, e2e::scaled(std::chrono::seconds(30)))) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "window pixel (" << px << ", " << py << ") is not on the " << screenW
-                                         << " x " << screenH << " screen, even with the window at the top left";
+    return ::testing::AssertionFailure()
+           << "window pixel (" << px << ", " << py << ") is not on the " << screenW << " x " << screenH
+           << " screen, even with the window at the top left";
 }
 
 void TavrinProcess::killServer() {
@@ -203,8 +202,8 @@ void TavrinProcess::killServer() {
         }
         return *model;
     };
-    const Image image =
-        captureUntil([&](const Image& i) { return !i.empty() && modelFor(i).mismatches(i, 0).empty(); }, bound);
+    const Image image = captureUntil(
+        [&](const Image& i) { return !i.empty() && modelFor(i).mismatches(i, 0).empty(); }, bound);
     if (image.empty()) {
         return ::testing::AssertionFailure() << "the X server gave no picture of the window";
     }
@@ -215,7 +214,9 @@ void TavrinProcess::killServer() {
     return ::testing::AssertionFailure() << "the X server's copy of the window: " << why;
 }
 
-bool TavrinProcess::drawnSize(int& width, int& height) { return x.clientSize(x.drawn(window), width, height); }
+bool TavrinProcess::drawnSize(int& width, int& height) {
+    return x.clientSize(x.drawn(window), width, height);
+}
 
 std::vector<std::string> TavrinProcess::linesUntilEnd(std::chrono::milliseconds bound) {
     std::vector<std::string> lines;
@@ -244,7 +245,8 @@ std::vector<std::string> TavrinProcess::linesUntilEnd(std::chrono::milliseconds 
         return ::testing::AssertionFailure() << "still running after q and Exit";
     }
     if (!status->exited || status->code != 0) {
-        return ::testing::AssertionFailure() << "after q: " << toString(*status) << "; stderr: " << child->errors();
+        return ::testing::AssertionFailure()
+               << "after q: " << toString(*status) << "; stderr: " << child->errors();
     }
     return ::testing::AssertionSuccess();
 }

@@ -53,8 +53,9 @@ public:
     TavrinProcess(const TavrinProcess&) = delete;
     TavrinProcess& operator=(const TavrinProcess&) = delete;
 
-    // Starts it and waits for the two start-up lines and the window, settled
-    // where the window manager (if any) put it.
+    // Starts it with `arguments` and `streams` and waits for the two start-up
+    // lines (where stdout is piped here) and the window, settled where the
+    // window manager (if any) put it.
     ::testing::AssertionResult start(const std::vector<std::string>& arguments = {});
 
     // Captures the window's GL pixels until `ready` holds for a capture,
@@ -121,6 +122,7 @@ public:
     std::vector<std::string> wrapper;
     // What DISPLAY is set to for the program: the test's display unless set.
     std::optional<std::string> displayVariable;
+    ChildStreams streams;
 
 private:
     // Whether no window titled Tavrin is left on the display, within the bound.

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
             owner = XGetSelectionOwner(display, selection);
         }
         if (owner == None) {
-            std::fprintf(stderr, "%s: nobody owns %s on %s after a minute\n", argv[0], argv[i], XDisplayName(nullptr));
+            std::fprintf(stderr, "%s: nobody owns %s on %s after a minute\n", argv[0], argv[i],
+                         XDisplayName(nullptr));
             status = 1;
         } else {
             std::printf("%s is owned by window 0x%lx\n", argv[i], owner);

@@ -24,7 +24,7 @@ std::string descriptorTarget(pid_t pid, int fd) {
     const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
     char target[256];
     const ssize_t got = readlink(path.c_str(), target, sizeof target - 1);
-    return got < 0 ? "nothing (" + path + " unreadable)" : std::string(target, static_cast<std::size_t>(got));
+    return got < 0 ? "nothing: no " + path : std::string(target, static_cast<std::size_t>(got));
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {

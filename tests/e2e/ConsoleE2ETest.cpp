@@ -129,7 +129,7 @@ TEST_P(LostReport, IsSaidOnceTheWindowWorksOnAndTheStatusIs74) {
     const std::string& errors = tavrin.child->errors();
     EXPECT_TRUE(status->exited && status->code == kReportLost) << toString(*status) << "; stderr: " << errors;
     EXPECT_EQ(occurrences(errors, kCannotWrite + c.reason + "\n"), 1u) << "stderr: " << errors;
-    EXPECT_EQ(occurrences(errors, kCannotWrite), 1u) << "said more than once; stderr: " << errors;
+    EXPECT_EQ(occurrences(errors, kCannotWrite), 1u) << "the failure is said once, not again for each lost line; stderr: " << errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Console, LostReport,

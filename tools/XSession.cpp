@@ -37,6 +37,18 @@ std::string XSession::title(Window window) {
     return result;
 }
 
+std::string XSession::windowClass(Window window) {
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint) == 0) {
+        return "";
+    }
+    std::string result = std::string(hint.res_name != nullptr ? hint.res_name : "") + "/" +
+                         (hint.res_class != nullptr ? hint.res_class : "");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return result;
+}
+
 Window XSession::search(Window parent, const std::string& wanted) {
     Window root = 0;
     Window up = 0;
@@ -98,8 +110,8 @@ Window XSession::drawn(Window window) {
             return window;
         }
         XWindowAttributes child{};
-        const bool inside = count == 1 && XGetWindowAttributes(display, children[0], &child) != 0 && child.x == 0 &&
-                            child.y == 0 && child.map_state == IsViewable;
+        const bool inside = count == 1 && XGetWindowAttributes(display, children[0], &child) != 0 &&
+                            child.x == 0 && child.y == 0 && child.map_state == IsViewable;
         const Window only = count == 1 ? children[0] : 0;
         if (children != nullptr) {
             XFree(children);
@@ -179,8 +191,8 @@ Image XSession::capture(Window window) {
     image.pixels.resize(static_cast<std::size_t>(width) * height);
     // The usual 24-bit visual, read straight from the image: a pixel at a
     // time through XGetPixel is most of a full-screen comparison's cost.
-    const bool direct = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst && shot->red_mask == 0xff0000 &&
-                        shot->green_mask == 0xff00 && shot->blue_mask == 0xff;
+    const bool direct = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst &&
+                        shot->red_mask == 0xff0000 && shot->green_mask == 0xff00 && shot->blue_mask == 0xff;
     for (int y = 0; y < height; ++y) {
         Rgb* out = &image.pixels[static_cast<std::size_t>(y) * width];
         if (direct) {
@@ -230,8 +242,8 @@ bool XSession::managed(Window window) {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const bool got = XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count,
-                                        &after, &data) == Success &&
+    const bool got = XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format,
+                                        &count, &after, &data) == Success &&
                      type == wmState && count > 0;
     if (data != nullptr) {
         XFree(data);
@@ -380,4 +392,3 @@ void XSession::focus(Window window) {
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
 }
-

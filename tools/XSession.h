@@ -27,6 +27,8 @@ public:
     // A mapped window with this title, or 0 once the timeout passes.
     Window findWindow(const std::string& title, std::chrono::milliseconds timeout);
     std::string title(Window window);
+    // WM_CLASS as "name/class", or "" where the window has none.
+    std::string windowClass(Window window);
     bool clientSize(Window window, int& width, int& height);
     Image capture(Window window);
     // One pixel of the screen under a window pixel: cheap, and works for a

@@ -24,6 +24,11 @@ protected:
 TEST_F(TavrinE2E, StartsWithItsTwoLinesATitledWindowAndTheScene) {
     EXPECT_EQ(tavrin.startupLines, (std::vector<std::string>{"Init OpenGL", "Init Finished"}));
     EXPECT_EQ(tavrin.x.title(tavrin.window), "Tavrin");
+    // What the desktop entry's StartupWMClass names; under Wine the window
+    // and its class are Wine's.
+    if (!tavrin.windowsProgram()) {
+        EXPECT_EQ(tavrin.x.windowClass(tavrin.window), "tavrin/Tavrin") << "WM_CLASS as name/class";
+    }
     int w = 0;
     int h = 0;
     ASSERT_TRUE(tavrin.x.clientSize(tavrin.window, w, h));

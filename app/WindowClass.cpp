@@ -14,4 +14,9 @@ void setWindowClass() {
     char windowClass[] = "Tavrin";
     XClassHint hint{name, windowClass};
     XSetClassHint(display, window, &hint);
+    // The toolkit has already sent the map, and a window manager reads the
+    // class only when it takes a window on: withdrawn and mapped again, the
+    // window is taken on anew, class and all, before its first frame.
+    XWithdrawWindow(display, window, DefaultScreen(display));
+    XMapWindow(display, window);
 }

@@ -3,7 +3,7 @@
 
 // Gives the toolkit's current window the class tavrin / Tavrin, the one a
 // dock or task switcher matches to the desktop entry (StartupWMClass) and
-// Xwayland takes the app id from; the toolkit sets none. Called right after
-// the window is created, so that it goes out with the window's map. Apart
-// from main.cpp, whose viewer has a class named as an X type.
+// Xwayland's compositor takes the app id from; the toolkit sets none.
+// Called right after the window is created. Kept apart from main.cpp, whose
+// viewer header declares a class that X names as a type.
 void setWindowClass();

@@ -20,6 +20,9 @@
 
 #include "app/FrameClock.h"
 #include "app/Window.h"
+#ifndef _WIN32
+#include "app/WindowClass.h"
+#endif
 #include "viewer/SceneViewer.h"
 
 namespace {
@@ -77,6 +80,9 @@ int main(int argc, char** argv) {
     glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
     glutInitDisplayMode(DISPLAY_MODE);
     glutCreateWindow(WINDOW_TITLE);
+#ifndef _WIN32
+    setWindowClass();
+#endif
 
     glutDisplayFunc(displayCallback);
     glutReshapeFunc(reshapeCallback);

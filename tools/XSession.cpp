@@ -292,6 +292,44 @@ void XSession::requestClose(Window window) {
     XSync(display, False);
 }
 
+bool XSession::manageWindows() {
+    if (selectionOwned("WM_S0")) {
+        return false;
+    }
+    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+    XSync(display, False);
+    return true;
+}
+
+void XSession::serveRequests(std::vector<std::string>& classesAtMap) {
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapRequest) {
+            classesAtMap.push_back(windowClass(event.xmaprequest.window));
+            XMapWindow(display, event.xmaprequest.window);
+        } else if (event.type == ConfigureRequest) {
+            const XConfigureRequestEvent& request = event.xconfigurerequest;
+            XWindowChanges changes{};
+            changes.x = request.x;
+            changes.y = request.y;
+            changes.width = request.width;
+            changes.height = request.height;
+            changes.border_width = request.border_width;
+            changes.sibling = request.above;
+            changes.stack_mode = request.detail;
+            XConfigureWindow(display, request.window, static_cast<unsigned int>(request.value_mask),
+                             &changes);
+        }
+    }
+    XFlush(display);
+}
+
+void XSession::stopManaging() {
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    XSync(display, False);
+}
+
 bool XSession::hasXTest() {
     int eventBase = 0;
     int errorBase = 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tools/Image.h"
 
@@ -72,6 +73,16 @@ public:
     void move(Window window, int x, int y);
     // The WM_DELETE_WINDOW request a window manager sends on close.
     void requestClose(Window window);
+
+    // The least a window manager does, for a display that has none: maps
+    // and configures the windows that ask, as the requests come, reading
+    // each window's WM_CLASS (see windowClass) at its map request, when a
+    // window manager takes the window on. serveRequests handles what has
+    // come so far and appends the classes seen; stopManaging gives the
+    // requests back to the server.
+    bool manageWindows();
+    void serveRequests(std::vector<std::string>& classesAtMap);
+    void stopManaging();
 
     // Real input through the XTEST extension; positions are window pixels.
     bool hasXTest();

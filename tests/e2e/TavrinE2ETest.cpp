@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/e2e/TavrinProcess.h"
 
@@ -44,6 +47,42 @@ TEST_F(TavrinE2E, StartsWithItsTwoLinesATitledWindowAndTheScene) {
     EXPECT_GE(std::min({v.redBits, v.greenBits, v.blueBits}), 8)
         << "colour bits " << v.redBits << ", " << v.greenBits << ", " << v.blueBits;
     EXPECT_TRUE(tavrin.showsScene());
+    EXPECT_TRUE(tavrin.quit());
+}
+
+// A window manager reads the class once, when it takes the window on at its
+// map request. The toolkit has sent the map before the class can be set,
+// so the last map request, the one the window stays managed from, must
+// carry it.
+TEST(TavrinWindow, AWindowManagerTakesTheWindowOnWithItsClass) {
+    XInitThreads();  // the manager below serves requests beside the harness
+    TavrinProcess tavrin;
+    if (!tavrin.ownsServer() || tavrin.windowsProgram()) {
+        GTEST_SKIP()
+            << "needs a display of its own with no window manager, and the window of a Linux program";
+    }
+    XSession manager(tavrin.display.c_str());
+    ASSERT_TRUE(manager.connected()) << "cannot open the X display " << tavrin.display;
+    ASSERT_TRUE(manager.manageWindows()) << "the display already has a window manager";
+    std::vector<std::string> classes;
+    std::atomic<bool> started{false};
+    std::thread serving([&] {
+        while (!started) {
+            manager.serveRequests(classes);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const auto start = tavrin.start();
+    started = true;
+    serving.join();
+    manager.stopManaging();
+    ASSERT_TRUE(start);
+    std::string seen;
+    for (const auto& c : classes) {
+        seen += " \"" + c + "\"";
+    }
+    ASSERT_FALSE(classes.empty()) << "the window was never mapped";
+    EXPECT_EQ(classes.back(), "tavrin/Tavrin") << "WM_CLASS at each map request, in order:" << seen;
     EXPECT_TRUE(tavrin.quit());
 }
 

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,16 @@ std::string descriptorTarget(pid_t pid, int fd) {
     return got < 0 ? "nothing: no " + path : std::string(target, static_cast<std::size_t>(got));
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
+// How many lines of the text are exactly this one, or, with `prefix`, begin
+// with it; a line may end in "\r\n", as Windows writes stderr.
+std::size_t linesOf(const std::string& text, const std::string& line, bool prefix = false) {
     std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') {
+            l.pop_back();
+        }
+        count += prefix ? l.compare(0, line.size(), line) == 0 : l == line;
     }
     return count;
 }
@@ -52,6 +59,11 @@ class ClosedStreams : public ::testing::TestWithParam<ClosedCase> {};
 TEST_P(ClosedStreams, EachIsDevNullAndTheProgramRunsAsWithItDiscarded) {
     const ClosedCase& c = GetParam();
     TavrinProcess tavrin;
+    if (tavrin.windowsProgram()) {
+        GTEST_SKIP()
+            << "under Wine the process's descriptors are Wine's, taken before the program starts (with "
+               "stdout closed it puts a directory there; with stdin and stderr closed it ends at once)";
+    }
     tavrin.streams.closeStdin = c.stdinClosed;
     tavrin.streams.closeStdout = c.stdoutClosed;
     tavrin.streams.closeStderr = c.stderrClosed;
@@ -78,7 +90,7 @@ TEST_P(ClosedStreams, EachIsDevNullAndTheProgramRunsAsWithItDiscarded) {
     ASSERT_TRUE(status.has_value()) << "still running a minute after q";
     EXPECT_TRUE(status->exited && status->code == 0)
         << toString(*status) << "; stderr: " << tavrin.child->errors();
-    EXPECT_EQ(occurrences(tavrin.child->errors(), kCannotWrite), 0u) << tavrin.child->errors();
+    EXPECT_EQ(linesOf(tavrin.child->errors(), kCannotWrite, true), 0u) << tavrin.child->errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Console, ClosedStreams,
@@ -91,6 +103,7 @@ struct LostCase {
     bool readerGoes;             // else stdout is /dev/full
     bool closedByWindowManager;  // else q
     const char* reason;
+    const char* windowsReason;  // what the Windows C runtime says, under Wine
 };
 
 void PrintTo(const LostCase& c, std::ostream* out) { *out << c.name; }
@@ -128,22 +141,28 @@ TEST_P(LostReport, IsSaidOnceTheWindowWorksOnAndTheStatusIs74) {
                                     << (c.closedByWindowManager ? "the close" : "q");
     const std::string& errors = tavrin.child->errors();
     EXPECT_TRUE(status->exited && status->code == kReportLost) << toString(*status) << "; stderr: " << errors;
-    EXPECT_EQ(occurrences(errors, kCannotWrite + c.reason + "\n"), 1u) << "stderr: " << errors;
-    EXPECT_EQ(occurrences(errors, kCannotWrite), 1u) << "the failure is said once, not again for each lost line; stderr: " << errors;
+    const std::string reason = tavrin.windowsProgram() ? c.windowsReason : c.reason;
+    EXPECT_EQ(linesOf(errors, kCannotWrite + reason), 1u) << "stderr: " << errors;
+    EXPECT_EQ(linesOf(errors, kCannotWrite, true), 1u)
+        << "the failure is said once, not again for each lost line; stderr: " << errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(Console, LostReport,
-                         ::testing::Values(LostCase{"DevFullThenQ", false, false, "No space left on device"},
-                                           LostCase{"DevFullThenClose", false, true,
-                                                    "No space left on device"},
-                                           LostCase{"ReaderGoneThenQ", true, false, "Broken pipe"},
-                                           LostCase{"ReaderGoneThenClose", true, true, "Broken pipe"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Console, LostReport,
+    ::testing::Values(
+        LostCase{"DevFullThenQ", false, false, "No space left on device", "No space left on device"},
+        LostCase{"DevFullThenClose", false, true, "No space left on device", "No space left on device"},
+        LostCase{"ReaderGoneThenQ", true, false, "Broken pipe", "Invalid argument"},
+        LostCase{"ReaderGoneThenClose", true, true, "Broken pipe", "Invalid argument"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // With SIGPIPE at its default, as a shell leaves it, a reader that goes away
 // ends Tavrin by the signal, as it ends any writer of a pipeline.
 TEST(LostReader, WithSigpipeAtItsDefaultEndsItByTheSignal) {
     TavrinProcess tavrin;
+    if (tavrin.windowsProgram()) {
+        GTEST_SKIP() << "Windows has no SIGPIPE: there the write fails, as the lost-report cases prove";
+    }
     ASSERT_TRUE(tavrin.start());
     ASSERT_TRUE(tavrin.showsScene());
     tavrin.child->closeOutput();
@@ -152,7 +171,7 @@ TEST(LostReader, WithSigpipeAtItsDefaultEndsItByTheSignal) {
     ASSERT_TRUE(status.has_value()) << "still running a minute after its reader went";
     EXPECT_TRUE(!status->exited && status->signal == SIGPIPE)
         << toString(*status) << "; stderr: " << tavrin.child->errors();
-    EXPECT_EQ(occurrences(tavrin.child->errors(), kCannotWrite), 0u) << tavrin.child->errors();
+    EXPECT_EQ(linesOf(tavrin.child->errors(), kCannotWrite, true), 0u) << tavrin.child->errors();
 }
 
 }  // namespace

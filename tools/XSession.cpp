@@ -270,6 +270,33 @@ bool XSession::pointerInside(Window window) {
            clientSize(window, width, height) && x >= 0 && y >= 0 && x < width && y < height;
 }
 
+bool XSession::keyboardGoesTo(Window window) {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == PointerRoot) {
+        return pointerInside(window);
+    }
+    const Window rootWindow = DefaultRootWindow(display);
+    while (focus != None && focus != rootWindow) {
+        if (focus == window) {
+            return true;
+        }
+        Window root = 0;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) {
+            return false;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        focus = parent;
+    }
+    return false;
+}
+
 void XSession::resize(Window window, int width, int height) {
     XResizeWindow(display, window, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
     XSync(display, False);

@@ -68,6 +68,9 @@ public:
     bool rootPosition(Window window, int& x, int& y);
     // Whether the pointer is over the window's client area.
     bool pointerInside(Window window);
+    // Whether a key pressed now goes to the window: the input focus is on
+    // it or inside it, or follows the pointer and the pointer is over it.
+    bool keyboardGoesTo(Window window);
 
     void resize(Window window, int width, int height);
     void move(Window window, int x, int y);

@@ -126,6 +126,12 @@ bool TavrinProcess::windowsProgram() const {
     // As a user would: the pointer over the window and one click in it, with
     // the middle button, which Tavrin reports nothing for.
     click(2, 20, 20);
+    // Then no key until the window has the keyboard: a window manager hands
+    // the focus over in its own time, or leaves the program to take it (Wine's
+    // windows do), and a key sent before then goes to what had the focus.
+    if (!waitFor([&] { return x.keyboardGoesTo(window); }, e2e::scaled(seconds(30)))) {
+        return ::testing::AssertionFailure() << "the window did not take the keyboard focus after a click in it";
+    }
     return ::testing::AssertionSuccess();
 }
 

@@ -55,7 +55,7 @@ public:
 
     // Starts it with `arguments` and `streams` and waits for the two start-up
     // lines (where stdout is piped here) and the window, settled where the
-    // window manager (if any) put it.
+    // window manager (if any) put it, clicked and with the keyboard.
     ::testing::AssertionResult start(const std::vector<std::string>& arguments = {});
 
     // Captures the window's GL pixels until `ready` holds for a capture,

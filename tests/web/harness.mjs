@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: MIT
+// Drives Tavrin's page in a real browser: the page served from 127.0.0.1 on
+// a port the system picks, Debian's chromium through playwright-core and
+// Debian's firefox-esr through puppeteer-core over WebDriver BiDi. A
+// session reads the page's console lines as they come, sends keys and
+// pointer input through the browser's automation protocol, and judges the
+// canvas by the native tests' screen model.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { PNG } from 'pngjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const top = path.resolve(here, '../..');
+// The built page and the model, from the web build (scripts/web-test.sh).
+export const buildDir = path.resolve(process.env.TAVRIN_WEB_BUILD || path.join(top, 'build/web/web'));
+
+// How long a test waits for what it needs: generous, for a loaded machine.
+export const LINE_TIMEOUT_MS = Number(process.env.TAVRIN_WEB_TIMEOUT_MS || 20000);
+const SCENE_TIMEOUT_MS = LINE_TIMEOUT_MS;
+
+export const INSIDE_POLYGON_AT_REST = { x: 675, y: 274 };
+
+// The engines to test; TAVRIN_WEB_BROWSERS=chromium (or firefox) for one.
+export const engines = (process.env.TAVRIN_WEB_BROWSERS || 'chromium,firefox').split(',').filter(Boolean);
+
+// ---------------------------------------------------------------------------
+// The native tests' model and lines, built for node.
+
+const require = createRequire(import.meta.url);
+let modelPromise = null;
+function model() {
+  if (!modelPromise) {
+    const judgeJs = path.join(buildDir, 'tavrin_screen_judge.js');
+    if (!fs.existsSync(judgeJs)) {
+      throw new Error(`${judgeJs} is missing: build the web tree first (bash scripts/web-test.sh)`);
+    }
+    // Handed its wasm: this Emscripten would fetch() a path, which node's
+    // fetch takes for a URL.
+    modelPromise = require(judgeJs)({ wasmBinary: fs.readFileSync(judgeJs.replace(/\.js$/, '.wasm')) });
+  }
+  return modelPromise;
+}
+
+const STATE_KEYS = ['viewX', 'viewY', 'viewAngle', 'shapeX', 'shapeY', 'shapeAngle'];
+function stateArgs(state) {
+  return STATE_KEYS.map((k) => state[k] || 0);
+}
+
+// "" when the image (RGBA rows top-down) shows the state, else why not.
+export async function judge(image, state) {
+  const m = await model();
+  const ptr = m._malloc(image.data.length);
+  try {
+    m.HEAPU8.set(image.data, ptr);
+    return m.UTF8ToString(m._judge(image.width, image.height, ...stateArgs(state), ptr, 8));
+  } finally {
+    m._free(ptr);
+  }
+}
+
+// The colours the model allows at a window pixel: 'red', 'green', 'black'.
+export async function allowedAt(state, x, y) {
+  const m = await model();
+  const bits = m._allowed(state.width, state.height, ...stateArgs(state), x, y);
+  return ['black', 'red', 'green'].filter((_, i) => (bits & (1 << i)) !== 0);
+}
+
+// The view offset after pans of these many pixels each, in the viewer's
+// float arithmetic, and its line.
+export async function panLines(steps) {
+  const m = await model();
+  let x = 0;
+  let y = 0;
+  return steps.map(([dx, dy]) => {
+    x = Math.fround(x + m._pan_step(dx));
+    y = Math.fround(y + m._pan_step(-dy));
+    return m.UTF8ToString(m._pan_line(x, y));
+  });
+}
+
+export async function probeLine(x, y, r, g, b, a) {
+  const m = await model();
+  return m.UTF8ToString(m._probe_line(x, y, r, g, b, a));
+}
+
+// A line as bytes, each character its Latin-1 byte, for messages.
+export function bytesOf(line) {
+  return [...Buffer.from(line, 'latin1')].map((b) => (b >= 32 && b < 127 && b !== 92 ? String.fromCharCode(b) : `\\x${b.toString(16).padStart(2, '0')}`)).join('');
+}
+
+// ---------------------------------------------------------------------------
+// The page, served as a static site would serve it.
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+export function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    const file = path.join(dir, path.normalize(name));
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve, reject) => {
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) });
+    });
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The browsers, found on PATH or named by CHROMIUM / FIREFOX.
+
+export function findBrowser(setting, names) {
+  if (process.env[setting]) return process.env[setting];
+  for (const name of names) {
+    const found = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).stdout.trim();
+    if (found) return found;
+  }
+  throw new Error(`no ${names.join(' or ')} on PATH; install it (bash scripts/web-test.sh does) or set ${setting}`);
+}
+
+// Chromium's WebGL without a GPU is SwiftShader's; the rest keeps it off the
+// network and out of the user's profile.
+function chromiumArgs(extra) {
+  return [
+    '--use-angle=swiftshader',
+    '--enable-unsafe-swiftshader',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+    '--disable-quic',
+    ...extra,
+  ];
+}
+
+export async function launch(engine, { noWebGL = false } = {}) {
+  if (engine === 'chromium') {
+    const { chromium } = await import('playwright-core');
+    // playwright-core gives every launch a fresh profile of its own; the
+    // sandbox cannot run as root, and only there is it left off.
+    const browser = await chromium.launch({
+      executablePath: findBrowser('CHROMIUM', ['chromium', 'chromium-browser']),
+      headless: true,
+      chromiumSandbox: process.getuid() !== 0,
+      args: chromiumArgs(noWebGL ? ['--disable-webgl'] : []),
+    });
+    return { engine, browser, close: () => browser.close() };
+  }
+  if (engine === 'firefox') {
+    const { default: puppeteer } = await import('puppeteer-core');
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavrin-firefox-'));
+    // Mesa's llvmpipe over EGL: only with both the variable and the pref.
+    const browser = await puppeteer.launch({
+      browser: 'firefox',
+      protocol: 'webDriverBiDi',
+      executablePath: findBrowser('FIREFOX', ['firefox-esr', 'firefox']),
+      headless: true,
+      userDataDir: profile,
+      env: { ...process.env, MOZ_WEBGL_FORCE_EGL: '1' },
+      extraPrefsFirefox: noWebGL ? { 'webgl.disabled': true } : { 'webgl.force-enabled': true },
+    });
+    return {
+      engine,
+      browser,
+      close: async () => {
+        await browser.close();
+        fs.rmSync(profile, { recursive: true, force: true });
+      },
+    };
+  }
+  throw new Error(`unknown browser ${engine}`);
+}
+
+// ---------------------------------------------------------------------------
+// One page of Tavrin, as a user has it open.
+
+const VIEWPORT = { width: 1500, height: 1000 };
+// CDP's modifier bits, and the keys' codes where a test names a key.
+const MODIFIER_BITS = { Alt: 1, Control: 2, Meta: 4, Shift: 8 };
+const CODES = { Shift: 'ShiftLeft', Control: 'ControlLeft', Alt: 'AltLeft', Enter: 'Enter', Escape: 'Escape',
+                Backspace: 'Backspace', Tab: 'Tab', Delete: 'Delete', ArrowLeft: 'ArrowLeft', F1: 'F1', ' ': 'Space' };
+const KEY_CODES = { Shift: 16, Control: 17, Alt: 18, Enter: 13, Escape: 27, Backspace: 8, Tab: 9, Delete: 46,
+                    ArrowLeft: 37, F1: 112 };
+
+export class Session {
+  static async open(launched, server, { deviceScaleFactor = 1, page = 'tavrin.html' } = {}) {
+    const s = new Session();
+    s.engine = launched.engine;
+    s.lines = [];
+    s.errors = [];
+    s.waiters = [];
+    s.held = new Set();
+    const onConsole = (type, text) => {
+      if (type === 'log') {
+        s.lines.push(text);
+        s.waiters.splice(0).forEach((w) => w());
+      } else if (type === 'error') {
+        s.errors.push(text);
+      }
+    };
+    if (s.engine === 'chromium') {
+      s.context = await launched.browser.newContext({ viewport: VIEWPORT, deviceScaleFactor });
+      s.page = await s.context.newPage();
+      s.cdp = await s.context.newCDPSession(s.page);
+      s.page.on('console', (m) => onConsole(m.type(), m.text()));
+      s.page.on('pageerror', (e) => s.errors.push(String(e)));
+    } else {
+      s.page = await launched.browser.newPage();
+      await s.page.setViewport({ ...VIEWPORT, deviceScaleFactor });
+      s.page.on('console', (m) => onConsole(m.type(), m.text()));
+      s.page.on('pageerror', (e) => s.errors.push(String(e)));
+    }
+    await s.page.goto(server.url + page);
+    return s;
+  }
+
+  async close() {
+    if (this.context) await this.context.close();
+    else await this.page.close();
+  }
+
+  // The next console line, waited for with a bound.
+  async line(timeout = LINE_TIMEOUT_MS) {
+    const deadline = Date.now() + timeout;
+    while (this.lines.length === 0) {
+      const left = deadline - Date.now();
+      if (left <= 0) {
+        throw new Error(`no console line within ${timeout} ms${this.errors.length ? `; page errors: ${this.errors.join(' | ')}` : ''}`);
+      }
+      await new Promise((resolve) => {
+        const t = setTimeout(resolve, left);
+        this.waiters.push(() => {
+          clearTimeout(t);
+          resolve();
+        });
+      });
+    }
+    return this.lines.shift();
+  }
+
+  evaluate(fn, ...args) {
+    return this.page.evaluate(fn, ...args);
+  }
+
+  // Resolves once the page has drawn `count` more animation frames.
+  frames(count = 2) {
+    return this.evaluate((n) => new Promise((resolve) => {
+      const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
+      requestAnimationFrame(step);
+    }), count);
+  }
+
+  async canvasRect() {
+    return this.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { left: r.left, top: r.top, cssWidth: r.width, cssHeight: r.height, width: c.width, height: c.height };
+    });
+  }
+
+  // --- keys: the key value a keyboard layout gives, as the browser sends it.
+
+  async keyDown(key) {
+    if (key in MODIFIER_BITS) this.held.add(key);
+    await this.sendKey(key, true);
+  }
+
+  async keyUp(key) {
+    await this.sendKey(key, false);
+    this.held.delete(key);
+  }
+
+  async tap(key, modifiers = []) {
+    for (const m of modifiers) await this.keyDown(m);
+    await this.keyDown(key);
+    await this.keyUp(key);
+    for (const m of [...modifiers].reverse()) await this.keyUp(m);
+  }
+
+  async sendKey(key, down) {
+    if (this.engine === 'chromium') {
+      let modifiers = 0;
+      for (const m of this.held) modifiers |= MODIFIER_BITS[m];
+      const printable = [...key].length === 1;
+      const upper = printable ? key.toUpperCase() : '';
+      await this.cdp.send('Input.dispatchKeyEvent', {
+        type: down ? (printable && !this.held.has('Control') ? 'keyDown' : 'rawKeyDown') : 'keyUp',
+        key,
+        code: CODES[key] || (/^[A-Z]$/.test(upper) ? `Key${upper}` : /^[0-9]$/.test(key) ? `Digit${key}` : ''),
+        windowsVirtualKeyCode: KEY_CODES[key] || (/^[A-Z0-9]$/.test(upper) ? upper.charCodeAt(0) : 0),
+        modifiers,
+        text: down && printable && !this.held.has('Control') ? key : undefined,
+      });
+    } else if (down) {
+      await this.page.keyboard.down(key);
+    } else {
+      await this.page.keyboard.up(key);
+    }
+  }
+
+  // --- the pointer, in canvas pixels (fractions allowed), as CSS positions.
+
+  async toPage(x, y) {
+    const r = await this.canvasRect();
+    return [r.left + (x * r.cssWidth) / r.width, r.top + (y * r.cssHeight) / r.height];
+  }
+
+  async move(x, y) {
+    const [px, py] = await this.toPage(x, y);
+    await this.page.mouse.move(px, py);
+  }
+
+  async button(name, down) {
+    if (down) await this.page.mouse.down({ button: name });
+    else await this.page.mouse.up({ button: name });
+  }
+
+  async click(x, y, name = 'left') {
+    await this.move(x, y);
+    await this.button(name, true);
+    await this.button(name, false);
+  }
+
+  // --- what the page shows.
+
+  // The canvas as shown, RGBA rows top-down, one pixel per canvas pixel
+  // (taken at the device's pixels: with a ratio above 1 the caller samples).
+  async capture() {
+    const r = await this.canvasRect();
+    const clip = { x: r.left, y: r.top, width: r.cssWidth, height: r.cssHeight };
+    const png = await this.page.screenshot({ clip, type: 'png' });
+    return PNG.sync.read(Buffer.from(png));
+  }
+
+  // Waits until the canvas shows the state, or says how it does not.
+  async showsScene(state = {}) {
+    const size = await this.canvasRect();
+    const full = { width: size.width, height: size.height, ...state };
+    const deadline = Date.now() + SCENE_TIMEOUT_MS;
+    let why = '';
+    do {
+      const shot = await this.capture();
+      why = shot.width !== full.width || shot.height !== full.height
+        ? `the canvas shows ${shot.width} x ${shot.height}, expected ${full.width} x ${full.height}`
+        : await judge(shot, full);
+      if (why === '') return '';
+      await this.frames(1);
+    } while (Date.now() < deadline);
+    return why;
+  }
+}

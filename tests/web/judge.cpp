@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// The native tests' screen model and console lines, for the browser tests
+// in node: one source of truth for what the canvas and the console must
+// show.
+#include <cstdint>
+#include <string>
+
+#include "tests/support/ConsoleLines.h"
+#include "tests/support/ScreenModel.h"
+
+namespace {
+
+const char* kept(std::string text) {
+    static std::string held;
+    held = std::move(text);
+    return held.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// "" when the captured canvas (RGBA, rows top-down as on screen) shows the
+// state, else the model's account of the faults.
+const char* judge(int width, int height, double viewX, double viewY, double viewAngle, double shapeX, double shapeY,
+                  double shapeAngle, const std::uint8_t* rgba, int shown) {
+    const screen::Model model({width, height, viewX, viewY, viewAngle, shapeX, shapeY, shapeAngle});
+    Image shot{width, height, {}};
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    shot.pixels.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        shot.pixels.push_back({rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]});
+    }
+    return kept(model.mismatches(shot, shown));
+}
+
+// The colours a pixel may show for a state: a bit set of screen::Allowed.
+int allowed(int width, int height, double viewX, double viewY, double viewAngle, double shapeX, double shapeY,
+            double shapeAngle, int x, int y) {
+    const screen::Model model({width, height, viewX, viewY, viewAngle, shapeX, shapeY, shapeAngle});
+    return model.allowed(x, height - 1 - y);
+}
+
+float pan_step(int pixels) { return lines::panStep(pixels); }
+const char* pan_line(float viewX, float viewY) { return kept(lines::pan(viewX, viewY)); }
+const char* probe_line(int x, int y, int r, int g, int b, int a) { return kept(lines::probe(x, y, r, g, b, a)); }
+}

@@ -97,15 +97,22 @@ var LibraryTavrinPage = {
     // event.button does; event.buttons has them as bits 1, 4 and 2.
     buttonBits: [1, 4, 2],
 
+    // Listened to on the window: a press counts on the canvas only, and
+    // from then until the last button is up every motion and button counts
+    // wherever the pointer is, as X's implicit grab has it.
     onPointer: function(event) {
       if (event.pointerType == 'touch') return;
-      var moves = [event];
-      if (event.type == 'pointermove' && event.getCoalescedEvents) {
-        var merged = event.getCoalescedEvents();
-        if (merged.length > 0) moves = merged;
+      var canvas = Module['canvas'];
+      if (TavrinPage.buttons == 0 && (event.type != 'pointerdown' || event.target != canvas)) {
+        TavrinPage.pointerX = TavrinPage.position(event)[0];
+        TavrinPage.pointerY = TavrinPage.position(event)[1];
+        return;
       }
+      event.preventDefault();
       var p = TavrinPage.position(event);
       if (event.type == 'pointermove' && TavrinPage.buttons != 0 && GLUT.motionFunc) {
+        var moves = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+        if (moves.length == 0) moves = [event];
         moves.forEach(function(move) {
           var q = TavrinPage.position(move);
           if (q[0] == TavrinPage.pointerX && q[1] == TavrinPage.pointerY) return;
@@ -116,22 +123,33 @@ var LibraryTavrinPage = {
       }
       TavrinPage.pointerX = p[0];
       TavrinPage.pointerY = p[1];
-      // A press or release, also of a second button while one is held,
-      // which the browser sends as a move.
-      var held = event.buttons;
-      if (event.type == 'pointerdown' && held != 0) Module['canvas'].setPointerCapture(event.pointerId);
-      for (var button = 0; button < 3; ++button) {
-        var bit = TavrinPage.buttonBits[button];
-        if ((held & bit) == (TavrinPage.buttons & bit)) continue;
-        TavrinPage.buttons ^= bit;
-        var state = (held & bit) ? 0 /* GLUT_DOWN */ : 1 /* GLUT_UP */;
-        if (GLUT.mouseFunc) {
-          callUserCallback(function() {
-            {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, state, p[0], p[1]);
-          });
-        }
+      // The button this event is about: pressed on a down, released on an
+      // up, and on a move (a second button while one is held) whichever
+      // it was not. With none held any more, all are up.
+      var changes = [];
+      var button = event.button;
+      if (button >= 0 && button <= 2) {
+        var held = (TavrinPage.buttons & TavrinPage.buttonBits[button]) != 0;
+        var pressed = event.type == 'pointerdown' ? true : event.type == 'pointerup' ? false : !held;
+        if (pressed != held) changes.push([button, pressed]);
       }
-      event.preventDefault();
+      changes.forEach(function(c) { TavrinPage.buttons ^= TavrinPage.buttonBits[c[0]]; });
+      if (event.buttons == 0) {
+        for (var b = 0; b <= 2; ++b) {
+          if (TavrinPage.buttons & TavrinPage.buttonBits[b]) changes.push([b, false]);
+        }
+        TavrinPage.buttons = 0;
+      }
+      if (TavrinPage.buttons != 0 && canvas.hasPointerCapture && !canvas.hasPointerCapture(event.pointerId)) {
+        // Motion past the browser's window too.
+        try { canvas.setPointerCapture(event.pointerId); } catch (e) {}
+      }
+      changes.forEach(function(c) {
+        if (!GLUT.mouseFunc) return;
+        callUserCallback(function() {
+          {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(c[0], c[1] ? 0 /* GLUT_DOWN */ : 1 /* GLUT_UP */, p[0], p[1]);
+        });
+      });
     },
 
     // The frame from the browser's animation frame.
@@ -158,7 +176,7 @@ var LibraryTavrinPage = {
     TavrinPage.listen(window, 'keyup', TavrinPage.onKeyup);
     var canvas = Module['canvas'];
     ['pointerdown', 'pointermove', 'pointerup'].forEach(function(type) {
-      TavrinPage.listen(canvas, type, TavrinPage.onPointer);
+      TavrinPage.listen(window, type, TavrinPage.onPointer);
     });
     // The right button's menu, and the middle button's scrolling and
     // pasting, are the browser's, not Tavrin's.

@@ -203,6 +203,7 @@ export class Session {
     s.errors = [];
     s.waiters = [];
     s.held = new Set();
+    s.pressed = new Set();
     const onConsole = (type, text) => {
       if (type === 'log') {
         s.lines.push(text);
@@ -273,13 +274,17 @@ export class Session {
 
   // --- keys: the key value a keyboard layout gives, as the browser sends it.
 
+  // A key already down goes down again as the keyboard's repeat.
   async keyDown(key) {
+    const repeat = this.pressed.has(key);
+    this.pressed.add(key);
     if (key in MODIFIER_BITS) this.held.add(key);
-    await this.sendKey(key, true);
+    await this.sendKey(key, true, repeat);
   }
 
   async keyUp(key) {
-    await this.sendKey(key, false);
+    await this.sendKey(key, false, false);
+    this.pressed.delete(key);
     this.held.delete(key);
   }
 
@@ -290,7 +295,7 @@ export class Session {
     for (const m of [...modifiers].reverse()) await this.keyUp(m);
   }
 
-  async sendKey(key, down) {
+  async sendKey(key, down, repeat) {
     if (this.engine === 'chromium') {
       let modifiers = 0;
       for (const m of this.held) modifiers |= MODIFIER_BITS[m];
@@ -302,6 +307,7 @@ export class Session {
         code: CODES[key] || (/^[A-Z]$/.test(upper) ? `Key${upper}` : /^[0-9]$/.test(key) ? `Digit${key}` : ''),
         windowsVirtualKeyCode: KEY_CODES[key] || (/^[A-Z0-9]$/.test(upper) ? upper.charCodeAt(0) : 0),
         modifiers,
+        autoRepeat: repeat,
         text: down && printable && !this.held.has('Control') ? key : undefined,
       });
     } else if (down) {
@@ -319,8 +325,31 @@ export class Session {
   }
 
   async move(x, y) {
-    const [px, py] = await this.toPage(x, y);
-    await this.page.mouse.move(px, py);
+    await this.burst([[x, y]]);
+  }
+
+  // Motion to each of these canvas positions, all sent before the page
+  // handles the first, as a fast hand's motion piles up between frames.
+  // `buttons` is the DOM's bit set of the buttons held.
+  async burst(points, buttons = 0) {
+    const at = [];
+    for (const [x, y] of points) at.push(await this.toPage(x, y));
+    if (this.engine === 'chromium') {
+      if (at.length > 1) {
+        await Promise.all(at.map(([x, y]) => this.cdp.send('Input.dispatchMouseEvent', {
+          type: 'mouseMoved', x, y, button: 'none', buttons,
+        })));
+      }
+      // Through playwright-core, which keeps the pointer's place and buttons
+      // for the presses that follow.
+      await this.page.mouse.move(...at[at.length - 1]);
+    } else {
+      // puppeteer-core rounds a position to CSS pixels; the protocol takes it whole.
+      await this.page.mainFrame().browsingContext.performActions([{
+        type: 'pointer', id: '__puppeteer_mouse',
+        actions: at.map(([x, y]) => ({ type: 'pointerMove', x, y })),
+      }]);
+    }
   }
 
   async button(name, down) {
@@ -345,17 +374,25 @@ export class Session {
     return PNG.sync.read(Buffer.from(png));
   }
 
-  // Waits until the canvas shows the state, or says how it does not.
+  // Waits until the canvas has this many pixels, or says what it has.
+  async canvasSize(width, height) {
+    const deadline = Date.now() + SCENE_TIMEOUT_MS;
+    for (;;) {
+      const r = await this.canvasRect();
+      if (r.width === width && r.height === height && r.cssWidth === width && r.cssHeight === height) return '';
+      if (Date.now() > deadline) return `the canvas is ${r.width} x ${r.height} (${r.cssWidth} x ${r.cssHeight} CSS pixels)`;
+      await this.frames(1);
+    }
+  }
+
+  // Waits until the canvas shows the state, or says how it does not. The
+  // size is each capture's own, as the canvas had it then.
   async showsScene(state = {}) {
-    const size = await this.canvasRect();
-    const full = { width: size.width, height: size.height, ...state };
     const deadline = Date.now() + SCENE_TIMEOUT_MS;
     let why = '';
     do {
       const shot = await this.capture();
-      why = shot.width !== full.width || shot.height !== full.height
-        ? `the canvas shows ${shot.width} x ${shot.height}, expected ${full.width} x ${full.height}`
-        : await judge(shot, full);
+      why = await judge(shot, { ...state, width: shot.width, height: shot.height });
       if (why === '') return '';
       await this.frames(1);
     } while (Date.now() < deadline);

@@ -3,7 +3,7 @@
 // console lines byte for byte, every canvas pixel by the native tests'
 // screen model, the key bytes, the probe's bytes, the pan lines, the exit.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { after, afterEach, before, describe, it } from 'node:test';
 
 import {
   INSIDE_POLYGON_AT_REST, Session, allowedAt, buildDir, bytesOf, engines, launch, panLines, probeLine, serve,
@@ -20,23 +20,31 @@ for (const engine of engines) {
       return s;
     };
     // A fresh page whose first frame shows the scene at rest.
-    const started = async (options) => {
+    const started = async (options = {}) => {
       const s = await open(options);
       assert.deepEqual([await s.line(), await s.line()], ['Init OpenGL', 'Init Finished']);
-      assert.equal(await s.showsScene(), '');
+      if (!options.deviceScaleFactor) assert.equal(await s.showsScene(), '');
       return s;
     };
     const expectLine = async (s, want, why = '') => {
       const got = await s.line();
       assert.equal(got, want, `${why}${why ? ': ' : ''}expected "${bytesOf(want)}", got "${bytesOf(got)}"`);
     };
+    // What the program writes, as the lines it makes: a newline byte in a
+    // key line ends the line there, as on Linux.
+    const expectWritten = async (s, text, why) => {
+      for (const line of text.split('\n').slice(0, -1)) await expectLine(s, line, why);
+    };
 
     before(async () => {
       server = await serve(buildDir);
       browser = await launch(engine);
     });
+    // One page at a time, as one program runs at a time in the native tests.
+    afterEach(async () => {
+      for (const s of sessions.splice(0)) await s.close().catch(() => {});
+    });
     after(async () => {
-      for (const s of sessions) await s.close().catch(() => {});
       if (browser) await browser.close();
       if (server) await server.close();
     });
@@ -77,6 +85,248 @@ for (const engine of engines) {
         await expectLine(s, `KEY ${step.line} down`);
         await expectLine(s, `KEY ${step.line} up`);
         assert.equal(await s.showsScene(step.after), '', `after ${step.key}`);
+      }
+    });
+
+    it('gives each key the byte X11 gives it, on press and on release', async () => {
+      const s = await started();
+      // The key value a keyboard layout gives, the modifiers held, and the
+      // byte that the Linux build reports for it.
+      const keys = [
+        { key: 'L', modifiers: ['Shift'], byte: 0x6c },
+        { key: '!', modifiers: ['Shift'], byte: 0x21 },
+        { key: 'é', byte: 0xe9 },
+        { key: 'É', modifiers: ['Shift'], byte: 0xc9 },
+        { key: 'ÿ', byte: 0xff },
+        { key: ' ', byte: 0x20 },
+        { key: 'Escape', byte: 0x1b },
+        { key: 'Enter', byte: 0x0d },
+        { key: 'Backspace', byte: 0x08 },
+        { key: 'Tab', byte: 0x09 },
+        { key: 'Delete', byte: 0x7f },
+        { key: 'A', modifiers: ['Control', 'Shift'], byte: 0x01 },
+        { key: '2', modifiers: ['Control'], byte: 0x00 },
+        { key: '[', modifiers: ['Control'], byte: 0x1b },
+        ...[...'abcdefghijklmnopqrstuvwxyz'].map((c, i) => ({ key: c, modifiers: ['Control'], byte: i + 1 })),
+      ];
+      const written = ['Init OpenGL\nInit Finished\n'];
+      for (const k of keys) {
+        await s.tap(k.key, k.modifiers);
+        const c = String.fromCharCode(k.byte);
+        const why = `${[...(k.modifiers || []), k.key].join('+')}`;
+        const text = `KEY ${c} down\nKEY ${c} up\n`;
+        await expectWritten(s, text, why);
+        written.push(text);
+      }
+      // The panel shows the same bytes, each as its Latin-1 character.
+      assert.equal(await s.evaluate(() => document.getElementById('console').textContent), written.join(''));
+      // Shift+L moved the marker; control bytes are no commands.
+      assert.equal(await s.showsScene({ shapeX: 10 }), '');
+    });
+
+    it('sees no key that gives no Latin-1 character, and takes a release as it stands', async () => {
+      const s = await started();
+      // Modifiers alone, keys that type nothing, a character with no
+      // Latin-1 byte: then a key that gives a line, which must come next.
+      for (const key of ['Shift', 'Control', 'Alt', 'ArrowLeft', 'F1', '€', 'ł']) {
+        await s.tap(key);
+      }
+      await s.tap('x');
+      await expectLine(s, 'KEY x down', 'after keys that give no character');
+      await expectLine(s, 'KEY x up');
+      // A release with the modifiers as they stand when it happens: a goes
+      // down, Control goes down, it comes up as Ctrl+A; 1 goes down, Shift
+      // goes down, it comes up as ! (WebDriver BiDi has no way to send
+      // that: Firefox drops a release whose key value is not the press's).
+      if (engine === 'chromium') {
+        await s.keyDown('1');
+        await s.keyDown('Shift');
+        await s.keyUp('!');
+        await s.keyUp('Shift');
+        await expectLine(s, 'KEY 1 down');
+        await expectLine(s, 'KEY ! up');
+      }
+      await s.keyDown('a');
+      await s.keyDown('Control');
+      await s.keyUp('a');
+      await s.keyUp('Control');
+      await expectLine(s, 'KEY a down');
+      await expectLine(s, 'KEY \x01 up');
+      // A held key repeats as the X server repeats it, a release and a press.
+      await s.keyDown('k');
+      await s.keyDown('k');
+      await s.keyDown('k');
+      await s.keyUp('k');
+      for (const l of ['down', 'up', 'down', 'up', 'down', 'up']) await expectLine(s, `KEY k ${l}`);
+      assert.equal(await s.showsScene({ shapeY: -30 }), '');
+    });
+
+    it('reports the exact bytes of the pixel under a left press, alpha included', async () => {
+      const s = await started();
+      const shot = await s.capture();
+      const at = (x, y) => [...shot.data.subarray(4 * (y * shot.width + x), 4 * (y * shot.width + x) + 3)];
+      // The frame's bottom edge lies between rows 499 and 500: take the row it lit.
+      const lineY = [498, 499, 500, 501].find((y) => at(735, y).join() === '0,255,0');
+      assert.notEqual(lineY, undefined, 'no green frame pixel near (735, 499)');
+      // The page asks for no alpha (GLUT_RGB), so the canvas has none and
+      // every pixel reads 255 there, the cleared background too.
+      const { x, y } = INSIDE_POLYGON_AT_REST;
+      const clicks = [
+        [x, y, [255, 0, 0, 255]],
+        [735, lineY, [0, 255, 0, 255]],
+        [100, 50, [0, 0, 0, 255]],
+        [0, 0, [0, 0, 0, 255]],
+        [1269, 599, [0, 0, 0, 255]],
+      ];
+      for (const [cx, cy, rgba] of clicks) {
+        await s.click(cx, cy);
+        await expectLine(s, await probeLine(cx, cy, ...rgba), `click at (${cx}, ${cy})`);
+      }
+    });
+
+    for (const deviceScaleFactor of [1.5, 2]) {
+      it(`probes the pixel under the pointer at a pixel ratio of ${deviceScaleFactor}, to a fraction of it`, async () => {
+        // A browser's zoom is such a ratio too: CSS pixels of more device pixels.
+        const s = await started({ deviceScaleFactor });
+        assert.equal(await s.evaluate(() => window.devicePixelRatio), deviceScaleFactor);
+        const probe = async (px, py) => {
+          await s.move(px, py);
+          await s.button('left', true);
+          await s.button('left', false);
+          return s.line();
+        };
+        // Which of the two rows the frame's bottom edge lit, and which of
+        // the two columns its left edge lit, probed at pixel centres.
+        const green = async (x, y) => (await probe(x + 0.5, y + 0.5)) === await probeLine(x, y, 0, 255, 0, 255);
+        let row;
+        for (const y of [499, 500]) if (await green(735, y)) row = y;
+        let column;
+        for (const x of [434, 435]) if (await green(x, 400)) column = x;
+        assert.ok(row !== undefined && column !== undefined, `frame lines not found: row ${row}, column ${column}`);
+        // Near the far side of a pixel whose neighbour there has another
+        // colour: the pixel under the pointer, not the nearest pixel edge.
+        const cases = [
+          [735.2, row + 0.8, 735, row, [0, 255, 0, 255]],
+          [735.2, row + 1.2, 735, row + 1, [0, 0, 0, 255]],
+          [column + 0.8, 400.3, column, 400, [0, 255, 0, 255]],
+          [column + 1.2, 400.3, column + 1, 400, [0, 0, 0, 255]],
+          [675.5, 274.5, 675, 274, [255, 0, 0, 255]],
+          [100.9, 50.9, 100, 50, [0, 0, 0, 255]],
+        ];
+        for (const [px, py, x, y, rgba] of cases) {
+          const got = await probe(px, py);
+          assert.equal(got, await probeLine(x, y, ...rgba), `pointer at (${px}, ${py}): "${got}"`);
+        }
+      });
+    }
+
+    it('pans on a right drag, a line for every motion from the press, and shows no menu', async () => {
+      const s = await started();
+      await s.evaluate(() => {
+        window.menus = [];
+        window.addEventListener('contextmenu', (e) => window.menus.push(e.defaultPrevented));
+      });
+      await s.move(300, 300);
+      await s.button('right', true);
+      const steps = Array.from({ length: 10 }, () => [5, -2]);
+      const want = await panLines(steps);
+      for (let i = 1; i <= 10; ++i) {
+        await s.move(300 + 5 * i, 300 - 2 * i);
+        await expectLine(s, want[i - 1], `motion ${i}`);
+      }
+      await s.button('right', false);
+      assert.equal(want[9], '( 12, 4.8 )');
+      assert.equal(await s.showsScene({ viewX: 12, viewY: 4.8 }), '');
+      const menus = await s.evaluate(() => window.menus);
+      assert.ok(menus.length > 0 && menus.every((prevented) => prevented), `context menus: ${JSON.stringify(menus)}`);
+
+      // A fast drag: a hundred motions sent at once, which the browser
+      // hands on as fewer events; each must still be a line of its own.
+      await s.button('right', true);
+      const fast = Array.from({ length: 100 }, (_, i) => [350 - 2 * (i + 1), 280 + (i + 1)]);
+      await s.burst(fast, 2);
+      const more = (await panLines([...steps, ...Array.from({ length: 100 }, () => [-2, 1])])).slice(10);
+      for (let i = 0; i < 100; ++i) await expectLine(s, more[i], `fast motion ${i + 1}`);
+      await s.button('right', false);
+    });
+
+    it('pans past the canvas edge while the button is held, and a left press there reads zeros', async () => {
+      const s = await started();
+      await s.move(1200, 300);
+      await s.button('right', true);
+      await s.move(1300, 300);
+      await expectLine(s, '( 24, 0 )');
+      await s.button('left', true);
+      await s.button('left', false);
+      await expectLine(s, await probeLine(1300, 300, 0, 0, 0, 0));
+      await s.move(1300, 700);
+      await expectLine(s, '( 24, -96 )');
+      await s.button('left', true);
+      await s.button('left', false);
+      await expectLine(s, await probeLine(1300, 700, 0, 0, 0, 0));
+      await s.button('right', false);
+      // A left or middle drag moves nothing and writes nothing but the probe.
+      await s.move(675, 274);
+      await s.button('left', true);
+      await expectLine(s, await probeLine(675 , 274, 0, 0, 0, 255));
+      await s.move(700, 290);
+      await s.button('left', false);
+      await s.button('middle', true);
+      await s.move(720, 300);
+      await s.button('middle', false);
+      await s.tap('x');
+      await expectLine(s, 'KEY x down', 'after a left and a middle drag');
+      await expectLine(s, 'KEY x up');
+      assert.equal(await s.showsScene({ viewX: 24, viewY: -96 }), '');
+    });
+
+    it('reshapes to the canvas size the page gives it, and probes by the new height', async () => {
+      const s = await started();
+      for (const [w, h] of [[1271, 601], [640, 480], [1270, 600]]) {
+        await s.evaluate(([fw, fh]) => {
+          const frame = document.getElementById('frame');
+          frame.style.width = `${fw}px`;
+          frame.style.height = `${fh}px`;
+        }, [w, h]);
+        assert.equal(await s.canvasSize(w, h), '', `resize to ${w} x ${h}`);
+        assert.equal(await s.showsScene(), '', `at ${w} x ${h}`);
+        // Inside the polygon, local (40, 25), at this size.
+        const x = Math.floor(w / 2) + 40;
+        const y = h - 1 - (Math.floor(h / 2) + 25);
+        await s.click(x, y);
+        await expectLine(s, await probeLine(x, y, 255, 0, 0, 255), `at ${w} x ${h}`);
+        await s.click(5, h - 1);
+        await expectLine(s, await probeLine(5, h - 1, 0, 0, 0, 255), `bottom row at ${w} x ${h}`);
+      }
+    });
+
+    it('ends on q: "Exit", status 0 on the page, no more drawing or input', async () => {
+      const s = await started();
+      await s.tap('q');
+      await expectLine(s, 'KEY q down');
+      await expectLine(s, 'Exit');
+      assert.equal(await s.evaluate(() => window.tavrinPage.ended), 0);
+      assert.equal(await s.evaluate(() => document.getElementById('status').textContent), 'Tavrin ended with status 0.');
+      // Paint the canvas blue from the page: a frame of Tavrin's would
+      // paint over it.
+      await s.evaluate(() => {
+        const gl = document.getElementById('canvas').getContext('webgl');
+        gl.clearColor(0, 0, 1, 1);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+      });
+      await s.tap('l');
+      await s.click(675, 274);
+      await s.move(300, 300);
+      await s.button('right', true);
+      await s.move(350, 320);
+      await s.button('right', false);
+      await s.frames(10);
+      assert.deepEqual(s.lines, [], 'lines after the exit');
+      const shot = await s.capture();
+      const blue = [0, 0, 255];
+      for (const [x, y] of [[675, 274], [100, 50], [735, 499]]) {
+        const i = 4 * (y * shot.width + x);
+        assert.deepEqual([...shot.data.subarray(i, i + 3)], blue, `canvas pixel (${x}, ${y}) after the exit`);
       }
     });
   });

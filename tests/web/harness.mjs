@@ -73,14 +73,13 @@ export async function allowedAt(state, x, y) {
 
 // The view offset after pans of these many pixels each, in the viewer's
 // float arithmetic, and its line.
-export async function panLines(steps) {
+// `view`, if given, is the offset before them, and is moved by them.
+export async function panLines(steps, view = { viewX: 0, viewY: 0 }) {
   const m = await model();
-  let x = 0;
-  let y = 0;
   return steps.map(([dx, dy]) => {
-    x = Math.fround(x + m._pan_step(dx));
-    y = Math.fround(y + m._pan_step(-dy));
-    return m.UTF8ToString(m._pan_line(x, y));
+    view.viewX = Math.fround(view.viewX + m._pan_step(dx));
+    view.viewY = Math.fround(view.viewY + m._pan_step(-dy));
+    return m.UTF8ToString(m._pan_line(view.viewX, view.viewY));
   });
 }
 
@@ -319,8 +318,10 @@ export class Session {
 
   // --- the pointer, in canvas pixels (fractions allowed), as CSS positions.
 
+  // The canvas's place on the page, read again after a resize.
   async toPage(x, y) {
-    const r = await this.canvasRect();
+    if (!this.rect) this.rect = await this.canvasRect();
+    const r = this.rect;
     return [r.left + (x * r.cssWidth) / r.width, r.top + (y * r.cssHeight) / r.height];
   }
 
@@ -377,6 +378,7 @@ export class Session {
   // Waits until the canvas has this many pixels, or says what it has.
   async canvasSize(width, height) {
     const deadline = Date.now() + SCENE_TIMEOUT_MS;
+    this.rect = null;
     for (;;) {
       const r = await this.canvasRect();
       if (r.width === width && r.height === height && r.cssWidth === width && r.cssHeight === height) return '';

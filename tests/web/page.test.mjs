@@ -196,8 +196,8 @@ for (const engine of engines) {
           return s.line();
         };
         // Which of the two rows the frame's bottom edge lit, and which of
-        // the two columns its left edge lit, probed at pixel centres.
-        const green = async (x, y) => (await probe(x + 0.5, y + 0.5)) === await probeLine(x, y, 0, 255, 0, 255);
+        // the two columns its left edge lit, probed well inside the pixel.
+        const green = async (x, y) => (await probe(x + 0.25, y + 0.25)) === await probeLine(x, y, 0, 255, 0, 255);
         let row;
         for (const y of [499, 500]) if (await green(735, y)) row = y;
         let column;
@@ -205,17 +205,19 @@ for (const engine of engines) {
         assert.ok(row !== undefined && column !== undefined, `frame lines not found: row ${row}, column ${column}`);
         // Near the far side of a pixel whose neighbour there has another
         // colour: the pixel under the pointer, not the nearest pixel edge.
-        const cases = [
-          [735.2, row + 0.8, 735, row, [0, 255, 0, 255]],
-          [735.2, row + 1.2, 735, row + 1, [0, 0, 0, 255]],
-          [column + 0.8, 400.3, column, 400, [0, 255, 0, 255]],
-          [column + 1.2, 400.3, column + 1, 400, [0, 0, 0, 255]],
-          [675.5, 274.5, 675, 274, [255, 0, 0, 255]],
-          [100.9, 50.9, 100, 50, [0, 0, 0, 255]],
-        ];
-        for (const [px, py, x, y, rgba] of cases) {
+        // Firefox hands the page the pointer in whole CSS pixels, rounded,
+        // so there the pixel is the one under that rounded position.
+        const given = engine === 'firefox' ? Math.round : (v) => v;
+        const colour = (x, y) => {
+          if ((x === 735 && y === row) || (x === column && y === 400)) return [0, 255, 0, 255];
+          if (x >= 675 && x <= 676 && y >= 274 && y <= 275) return [255, 0, 0, 255];
+          return [0, 0, 0, 255];
+        };
+        for (const [px, py] of [[735.2, row + 0.8], [735.2, row + 1.2], [column + 0.8, 400.3], [column + 1.2, 400.3],
+                                [675.5, 274.5], [100.9, 50.9]]) {
+          const [x, y] = [Math.floor(given(px)), Math.floor(given(py))];
           const got = await probe(px, py);
-          assert.equal(got, await probeLine(x, y, ...rgba), `pointer at (${px}, ${py}): "${got}"`);
+          assert.equal(got, await probeLine(x, y, ...colour(x, y)), `pointer at (${px}, ${py}): "${got}"`);
         }
       });
     }
@@ -327,6 +329,117 @@ for (const engine of engines) {
       for (const [x, y] of [[675, 274], [100, 50], [735, 499]]) {
         const i = 4 * (y * shot.width + x);
         assert.deepEqual([...shot.data.subarray(i, i + 3)], blue, `canvas pixel (${x}, ${y}) after the exit`);
+      }
+    });
+
+    it('takes a storm of keys, clicks and drags in order, a line each, and ends on the state they make', async () => {
+      const s = await started();
+      // A fixed sequence from a seeded generator, so that a failure can be rerun.
+      let seed = 20261217;
+      const random = (n) => {
+        seed = (seed * 1103515245 + 12345) % 2147483648;
+        return Math.floor((seed / 2147483648) * n);
+      };
+      const state = { viewX: 0, viewY: 0, viewAngle: 0, shapeX: 0, shapeY: 0, shapeAngle: 0 };
+      const commands = { i: ['shapeY', 10], k: ['shapeY', -10], j: ['shapeX', -10], l: ['shapeX', 10],
+                         o: ['shapeAngle', 10], u: ['shapeAngle', -10], e: ['viewY', 10], d: ['viewY', -10],
+                         s: ['viewX', -10], f: ['viewX', 10], w: ['viewAngle', 10], r: ['viewAngle', -10] };
+      const keys = [...Object.keys(commands), 'x', 'é', 'Enter'];
+      const expected = [];
+      let pointer = [0, 0];
+      const ACTIONS = Number(process.env.TAVRIN_WEB_STORM || 400);
+      const sendStart = Date.now();
+      for (let n = 0; n < ACTIONS; ++n) {
+        const kind = random(10);
+        if (kind < 5) {
+          const key = keys[random(keys.length)];
+          await s.tap(key);
+          const c = key === 'Enter' ? '\r' : key;
+          expected.push({ text: `KEY ${c} down` }, { text: `KEY ${c} up` });
+          if (commands[key]) state[commands[key][0]] += commands[key][1];
+        } else if (kind < 7) {
+          const [x, y] = [random(1270), random(600)];
+          await s.click(x, y);
+          pointer = [x, y];
+          expected.push({ probe: [x, y], allowed: await allowedAt({ width: 1270, height: 600, ...state }, x, y) });
+        } else {
+          // A right drag: each motion from the last position the viewer saw.
+          const [x0, y0] = [random(1270), random(600)];
+          await s.move(x0, y0);
+          await s.button('right', true);
+          const path = [];
+          let [x, y] = [x0, y0];
+          for (let m = 1 + random(6); m > 0; --m) {
+            const [nx, ny] = [Math.min(1269, Math.max(0, x + random(41) - 20)), Math.min(599, Math.max(0, y + random(41) - 20))];
+            if (nx === x && ny === y) continue;
+            path.push([nx, ny]);
+            [x, y] = [nx, ny];
+          }
+          if (random(2) === 0) await s.burst(path, 2);
+          else for (const [px, py] of path) await s.move(px, py);
+          await s.button('right', false);
+          const steps = [];
+          let last = [x0, y0];
+          for (const p of path) {
+            steps.push([p[0] - last[0], p[1] - last[1]]);
+            last = p;
+          }
+          for (const text of await panLines(steps, state)) expected.push({ text });
+          pointer = last;
+        }
+      }
+      assert.ok(pointer);
+      console.log(`${engine}: ${ACTIONS} actions sent in ${Date.now() - sendStart} ms`);
+      const colours = { black: [0, 0, 0], red: [255, 0, 0], green: [0, 255, 0] };
+      for (let n = 0; n < expected.length; ++n) {
+        const want = expected[n];
+        const got = await s.line();
+        if (want.text !== undefined) {
+          assert.equal(got, want.text, `line ${n + 1} of ${expected.length}`);
+          continue;
+        }
+        const [x, y] = want.probe;
+        const may = await Promise.all(want.allowed.map((name) => probeLine(x, y, ...colours[name], 255)));
+        assert.ok(may.includes(got), `line ${n + 1} of ${expected.length}: "${got}", expected one of ${JSON.stringify(may)}`);
+      }
+      await s.tap('x');
+      await expectLine(s, 'KEY x down', 'after the storm: no line more than expected');
+      assert.equal(await s.showsScene(state), '', 'after the storm');
+    });
+  });
+}
+
+for (const engine of engines) {
+  describe(`${engine} without WebGL`, () => {
+    let server;
+    let browser;
+    before(async () => {
+      server = await serve(buildDir);
+      browser = await launch(engine, { noWebGL: true });
+    });
+    after(async () => {
+      if (browser) await browser.close();
+      if (server) await server.close();
+    });
+
+    it('says on the page that there is no WebGL, and ends with status 1 as freeglut does', async () => {
+      const s = await Session.open(browser, server);
+      try {
+        for (let left = 100; (await s.evaluate(() => window.tavrinPage.ended)) === null; --left) {
+          assert.ok(left > 0, 'Tavrin did not end');
+          await s.frames(5);
+        }
+        assert.equal(await s.evaluate(() => window.tavrinPage.ended), 1);
+        assert.equal(await s.evaluate(() => document.getElementById('status').textContent), 'Tavrin ended with status 1.');
+        const message = await s.evaluate(() => {
+          const m = document.getElementById('nowebgl');
+          return getComputedStyle(m).display === 'none' ? '' : m.textContent;
+        });
+        assert.match(message, /no WebGL/);
+        assert.equal(await s.evaluate(() => getComputedStyle(document.getElementById('frame')).display), 'none');
+        assert.deepEqual(s.lines, [], 'no console lines without a window');
+      } finally {
+        await s.close();
       }
     });
   });

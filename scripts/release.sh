@@ -7,6 +7,8 @@
 #   tavrin_VERSION_arm64.deb        (arm64 cross-built)
 #   tavrin-VERSION-windows-x86_64.zip   tavrin.exe (MinGW-w64 cross-built,
 #                                   freeglut linked in), README, licence
+#   tavrin-VERSION-web.zip          the web page (Emscripten-built: page, JS,
+#                                   wasm), README, licence
 #   SHA256SUMS
 # and checks them: lintian (pedantic, with informational tags, failing on
 # any tag), hardening-check on both binaries, desktop-file-validate and
@@ -27,7 +29,7 @@ export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}"
 . scripts/glut-package.sh
 bash scripts/deps.sh dpkg-dev file lintian devscripts desktop-file-utils appstream \
     g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user \
-    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev zip unzip
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev zip unzip emscripten node-acorn
 
 dist=build/dist
 rm -rf "$dist"
@@ -63,6 +65,10 @@ cmake -S . -B "$winbuild" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.
     -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$winbuild" -j "$(nproc)" --target tavrin >/dev/null
 bash scripts/windows-zip.sh "$winbuild/tavrin.exe" "$dist" >/dev/null
+
+# Web: the page built with Emscripten, with the README and the licence.
+bash scripts/web-build.sh
+bash scripts/web-zip.sh build/web/web "$dist" >/dev/null
 
 (cd "$dist" && sha256sum -- * >SHA256SUMS)
 

@@ -27,7 +27,12 @@ for (const engine of engines) {
       return s;
     };
     const expectLine = async (s, want, why = '') => {
-      const got = await s.line();
+      let got;
+      try {
+        got = await s.line();
+      } catch (e) {
+        assert.fail(`${why}${why ? ': ' : ''}expected "${bytesOf(want)}", got ${e.message}`);
+      }
       assert.equal(got, want, `${why}${why ? ': ' : ''}expected "${bytesOf(want)}", got "${bytesOf(got)}"`);
     };
     // What the program writes, as the lines it makes: a newline byte in a
@@ -257,15 +262,15 @@ for (const engine of engines) {
       await s.move(1200, 300);
       await s.button('right', true);
       await s.move(1300, 300);
-      await expectLine(s, '( 24, 0 )');
+      await expectLine(s, '( 24, 0 )', 'motion past the right edge');
       await s.button('left', true);
       await s.button('left', false);
-      await expectLine(s, await probeLine(1300, 300, 0, 0, 0, 0));
+      await expectLine(s, await probeLine(1300, 300, 0, 0, 0, 0), 'left press past the right edge');
       await s.move(1300, 700);
-      await expectLine(s, '( 24, -96 )');
+      await expectLine(s, '( 24, -96 )', 'motion past the bottom edge');
       await s.button('left', true);
       await s.button('left', false);
-      await expectLine(s, await probeLine(1300, 700, 0, 0, 0, 0));
+      await expectLine(s, await probeLine(1300, 700, 0, 0, 0, 0), 'left press past the bottom edge');
       await s.button('right', false);
       // A left or middle drag moves nothing and writes nothing but the probe.
       await s.move(675, 274);
@@ -307,7 +312,7 @@ for (const engine of engines) {
       await s.tap('q');
       await expectLine(s, 'KEY q down');
       await expectLine(s, 'Exit');
-      assert.equal(await s.evaluate(() => window.tavrinPage.ended), 0);
+      assert.equal(await s.evaluate(() => window.tavrinPage.ended), 0, 'the page heard of no end with status 0');
       assert.equal(await s.evaluate(() => document.getElementById('status').textContent), 'Tavrin ended with status 0.');
       // Paint the canvas blue from the page: a frame of Tavrin's would
       // paint over it.

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench/Stats.h"
-#include "tests/support/ScreenModel.h"
 #include "tools/ChildProcess.h"
 #include "tools/Image.h"
+#include "tools/WindowPixel.h"
 #include "tools/XSession.h"
 #include "tools/XvfbServer.h"
 

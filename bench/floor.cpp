@@ -21,7 +21,7 @@ void idle() { glutPostRedisplay(); }
 int main(int argc, char** argv) {
     glutInit(&argc, argv);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
-    glutInitWindowSize(1270, 600);
+    glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
     glutInitDisplayMode(DISPLAY_MODE);
     glutCreateWindow(WINDOW_TITLE);
     glutDisplayFunc(display);

@@ -14,8 +14,8 @@
 
 namespace {
 
-int width = 1270;
-int height = 600;
+int width = INITIAL_WIDTH;
+int height = INITIAL_HEIGHT;
 
 void display() {
     glViewport(0, 0, width, height);
@@ -72,7 +72,7 @@ void keyUp(unsigned char key, int, int) { std::cout << "KEY " << key << " up" <<
 int main(int argc, char** argv) {
     glutInit(&argc, argv);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
-    glutInitWindowSize(1270, 600);
+    glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
     glutInitDisplayMode(DISPLAY_MODE);
     glutCreateWindow(WINDOW_TITLE);
     glutDisplayFunc(display);

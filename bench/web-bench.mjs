@@ -3,7 +3,7 @@
 // same toolkit layer and page, a frame that only clears), in the same run:
 // what a browser downloads (raw and gzip) and the time from the start of
 // navigation to the first frame drawn, the two pages alternating.
-//   node bench/web-bench.mjs [RUNS]      (after scripts/web-build.sh)
+//   node bench/web-bench.mjs [RUNS]      (after scripts/lib/web-build.sh)
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';

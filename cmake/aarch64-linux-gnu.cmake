@@ -14,7 +14,7 @@ if(NOT TAVRIN_ARM64_ROOT)
   set(TAVRIN_ARM64_ROOT "$ENV{TAVRIN_ARM64_ROOT}")
 endif()
 if(NOT IS_DIRECTORY "${TAVRIN_ARM64_ROOT}/usr/lib/aarch64-linux-gnu")
-  message(FATAL_ERROR "TAVRIN_ARM64_ROOT must name unpacked arm64 packages (bash scripts/arm64-test.sh makes them)")
+  message(FATAL_ERROR "TAVRIN_ARM64_ROOT must name unpacked arm64 packages (bash scripts/ci/arm64-test.sh makes them)")
 endif()
 set(ENV{TAVRIN_ARM64_ROOT} "${TAVRIN_ARM64_ROOT}")
 

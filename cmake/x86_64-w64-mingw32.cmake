@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 (the POSIX thread
 # model, g++-mingw-w64-x86-64-posix), against the freeglut built for it
-# under TAVRIN_WINDOWS_PREFIX (bash scripts/windows-test.sh builds it from
+# under TAVRIN_WINDOWS_PREFIX (bash scripts/ci/windows-test.sh builds it from
 # Debian's source package). Programs run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh
+bash scripts/lib/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target tavrin tavrin-snap >/dev/null
 bin=build/release/tavrin
@@ -19,7 +19,7 @@ fi
 shot="$PWD/build/release/tavrin-screenshot.png"
 echo "No display here: running Tavrin on a virtual one."
 # shellcheck disable=SC2016
-bash scripts/with-xvfb.sh bash -c '
+bash scripts/lib/with-xvfb.sh bash -c '
     "$1" "${@:4}" &
     tavrin=$!
     "$2" "$3" --close || true

@@ -10,15 +10,15 @@ cd "$(dirname "$0")/.."
 
 preset="${1:-default}"
 if [ "$preset" = clang ]; then
-    bash scripts/deps.sh clang
+    bash scripts/lib/deps.sh clang
 else
-    bash scripts/deps.sh
+    bash scripts/lib/deps.sh
 fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 # A failed run names its full log, which the next run of this preset replaces.
 log="build/$preset/Testing/Temporary/LastTest.log"
-if ! bash scripts/with-xvfb.sh ctest --preset "$preset" -j "$(nproc)"; then
+if ! bash scripts/lib/with-xvfb.sh ctest --preset "$preset" -j "$(nproc)"; then
     echo "test.sh: tests failed; the whole test log is $PWD/$log" >&2
     exit 1
 fi

@@ -7,10 +7,6 @@
 class Drawable;
 class MarkerShape;
 
-// Window size in pixels until the first reshape arrives.
-constexpr int INITIAL_WIDTH = 1270;
-constexpr int INITIAL_HEIGHT = 600;
-
 // Shape and view commands move by this many world units (pixels) or degrees.
 constexpr float MOVE_STEP = 10.0f;
 

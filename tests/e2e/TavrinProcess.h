@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/support/ConsoleLines.h"
-#include "tests/support/ScreenModel.h"
+#include "tests/screen/ScreenModel.h"
 #include "tools/ChildProcess.h"
 #include "tools/XSession.h"
 #include "tools/XvfbServer.h"

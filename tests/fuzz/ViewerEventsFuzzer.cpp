@@ -17,14 +17,13 @@
 
 #include "app/Window.h"
 #include "tests/support/ConsoleLines.h"
+#include "tests/support/TestWindow.h"
 #include "viewer/SceneViewer.h"
 
 namespace {
 
 int windowWidth = 0;
 int windowHeight = 0;
-
-void noDisplay() {}
 
 [[noreturn]] void fail(const std::string& what, const std::string& got) {
     std::fprintf(stderr, "invariant broken: %s\nconsole: \"%s\"\n", what.c_str(), got.c_str());
@@ -81,11 +80,7 @@ void expectPanLine(const std::string& got, float sumX, float sumY) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    glutInit(argc, *argv);
-    glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
-    glutInitDisplayMode(DISPLAY_MODE);
-    glutCreateWindow("Tavrin fuzz");
-    glutDisplayFunc(noDisplay);
+    rig::openTestWindow(argc, *argv, "Tavrin fuzz");
     for (int i = 0; i < 20; ++i) {
         glutMainLoopEvent();
     }

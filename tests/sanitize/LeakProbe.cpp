@@ -10,14 +10,12 @@
 #include <cstring>
 
 #include "app/Window.h"
+#include "tests/support/TestWindow.h"
 #include "viewer/SceneViewer.h"
 
 int main(int argc, char** argv) {
     const bool leak = argc > 1 && std::strcmp(argv[1], "--leak") == 0;
-    glutInit(&argc, argv);
-    glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
-    glutInitDisplayMode(DISPLAY_MODE);
-    glutCreateWindow("Tavrin leak probe");
+    rig::openTestWindow(&argc, argv, "Tavrin leak probe");
     glutDisplayFunc([] { SceneViewer::instance().render(); });
     SceneViewer& viewer = SceneViewer::instance();
     if (!viewer.init(INITIAL_WIDTH, INITIAL_HEIGHT)) {

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # While another process holds apt's list lock or dpkg's frontend lock,
-# scripts/deps.sh says once that it waits and installs when the lock is let
+# scripts/lib/deps.sh says once that it waits and installs when the lock is let
 # go; with the lock held past TAVRIN_LOCK_WAIT it names the holder and
 # fails. The holder locks the file as apt and dpkg do (fcntl). Run as root
-# in a fresh root (scripts/fresh-debian.sh): it installs and removes a
+# in a fresh root (scripts/ci/fresh-debian.sh): it installs and removes a
 # small package there.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 if [ "${TAVRIN_FRESH_ROOT:-}" != 1 ]; then
     echo "FAIL: this check installs packages; run it in a fresh root:" \
-        "bash scripts/fresh-debian.sh bookworm bash $0" >&2
+        "bash scripts/ci/fresh-debian.sh bookworm bash $0" >&2
     exit 1
 fi
 package=hello
@@ -78,7 +78,7 @@ for row in /var/lib/apt/lists/lock:released /var/lib/dpkg/lock-frontend:released
     start=$SECONDS
     case $row in
         *:released)
-            bash scripts/deps.sh --only "$package" >"$logs/out" 2>"$logs/err" &
+            bash scripts/lib/deps.sh --only "$package" >"$logs/out" 2>"$logs/err" &
             deps_pid=$!
             until_true 120 "waiting message" said_waiting_or_ended
             if ended; then fail "deps.sh ended while the lock was held"; fi
@@ -94,7 +94,7 @@ for row in /var/lib/apt/lists/lock:released /var/lib/dpkg/lock-frontend:released
             ;;
         *:kept)
             status=0
-            TAVRIN_LOCK_WAIT=3 timeout 300 bash scripts/deps.sh --only "$package" >"$logs/out" 2>"$logs/err" ||
+            TAVRIN_LOCK_WAIT=3 timeout 300 bash scripts/lib/deps.sh --only "$package" >"$logs/out" 2>"$logs/err" ||
                 status=$?
             took=$((SECONDS - start))
             release

@@ -3,7 +3,7 @@
 # On a machine that lacks packages, a normal user without sudo who runs the
 # test command gets one message naming what is missing and the command root
 # should run, a non-zero status, and no change to the machine. Run as root
-# in a fresh root (scripts/fresh-debian.sh), before anything is installed.
+# in a fresh root (scripts/ci/fresh-debian.sh), before anything is installed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

@@ -4,9 +4,11 @@
 #include <iostream>
 
 #include "shapes/Drawable.h"
-#include "tests/support/GlRig.h"
+#include "tests/viewer/GlRig.h"
 
 namespace {
+
+using ViewerKeys = ViewerFixture;
 
 struct KeyCase {
     char key;
@@ -22,7 +24,7 @@ const KeyCase kKeys[] = {
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << "key " << c.key; }
 
-class CommandKeyTest : public ViewerTest, public ::testing::WithParamInterface<KeyCase> {};
+class CommandKeyTest : public ViewerFixture, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(CommandKeyTest, PressReportsAndMovesThePixelsAndTheReleaseOnlyReports) {
     const KeyCase c = GetParam();
@@ -40,7 +42,7 @@ TEST_P(CommandKeyTest, PressReportsAndMovesThePixelsAndTheReleaseOnlyReports) {
 INSTANTIATE_TEST_SUITE_P(Table, CommandKeyTest, ::testing::ValuesIn(kKeys),
                          [](const auto& info) { return std::string(1, info.param.key); });
 
-TEST_F(ViewerTest, KeysOutsideTheTableOnlyReportEvenAsRawControlCharacters) {
+TEST_F(ViewerKeys, KeysOutsideTheTableOnlyReportEvenAsRawControlCharacters) {
     const std::string table = "ikjloudesfwrq";
     for (int value = 0; value < 256; ++value) {
         const char key = static_cast<char>(value);
@@ -56,7 +58,7 @@ TEST_F(ViewerTest, KeysOutsideTheTableOnlyReportEvenAsRawControlCharacters) {
     EXPECT_TRUE(rig::showsScene({})) << "after every byte outside the table";
 }
 
-TEST_F(ViewerTest, NineTurnsOfTheShapeMakeAQuarterTurnAboutItsPosePoint) {
+TEST_F(ViewerKeys, NineTurnsOfTheShapeMakeAQuarterTurnAboutItsPosePoint) {
     viewer.onKey('l', true);
     viewer.onKey('l', true);  // pose point at (20, 0), so the turn is not about the origin
     for (int i = 0; i < 9; ++i) {
@@ -66,7 +68,7 @@ TEST_F(ViewerTest, NineTurnsOfTheShapeMakeAQuarterTurnAboutItsPosePoint) {
     EXPECT_TRUE(rig::showsScene({.shapeX = 20, .shapeAngle = 90}));
 }
 
-TEST_F(ViewerTest, NineViewTurnsTurnTheWholeSceneAndPanStaysInWindowUnits) {
+TEST_F(ViewerKeys, NineViewTurnsTurnTheWholeSceneAndPanStaysInWindowUnits) {
     for (int i = 0; i < 9; ++i) {
         viewer.onKey('w', true);
     }

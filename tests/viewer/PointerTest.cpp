@@ -6,10 +6,12 @@
 
 #include "app/Window.h"
 #include "tests/support/ConsoleLines.h"
-#include "tests/support/GlRig.h"
-#include "tests/support/MarkPixels.h"
+#include "tests/viewer/GlRig.h"
+#include "tests/viewer/MarkPixels.h"
 
 namespace {
+
+using ViewerPointer = ViewerFixture;
 
 // The probe line this window must give for a pixel of this colour. A drawn
 // pixel reads alpha 255 whether or not the window keeps alpha (glColor3f
@@ -22,7 +24,7 @@ std::string probeLine(int x, int y, Rgb c) {
     return lines::probe(x, y, c.r, c.g, c.b, alpha) + "\n";
 }
 
-TEST_F(ViewerTest, TopAndBottomWindowRowsMapToTheLastAndFirstGlRows) {
+TEST_F(ViewerPointer, TopAndBottomWindowRowsMapToTheLastAndFirstGlRows) {
     // Largest first: each size's border lies outside the next window.
     for (const auto& [w, h] : {std::pair{1270, 600}, std::pair{1000, 450}}) {
         ASSERT_TRUE(rig::resizeWindow(w, h));
@@ -35,7 +37,7 @@ TEST_F(ViewerTest, TopAndBottomWindowRowsMapToTheLastAndFirstGlRows) {
     }
 }
 
-TEST_F(ViewerTest, ProbeDrawsTheCurrentSceneWhateverTheBackBufferHeld) {
+TEST_F(ViewerPointer, ProbeDrawsTheCurrentSceneWhateverTheBackBufferHeld) {
     // A frame is swapped out, and a driver that flips or reallocates on a
     // swap hands back an old frame or garbage: stand in for it by filling the
     // back buffer with magenta. Then the polygon moves 100 pixels up.
@@ -54,7 +56,7 @@ TEST_F(ViewerTest, ProbeDrawsTheCurrentSceneWhateverTheBackBufferHeld) {
     EXPECT_EQ(takeConsole(), probeLine(x, y - 100, colour::red)) << "and is 100 pixels higher";
 }
 
-TEST_F(ViewerTest, RightDragPansByPointTwoFourPerPixelAndOnlyWhileTheButtonIsDown) {
+TEST_F(ViewerPointer, RightDragPansByPointTwoFourPerPixelAndOnlyWhileTheButtonIsDown) {
     viewer.onMouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 100, 100);
     EXPECT_EQ(takeConsole(), "");
     viewer.onMouseMotion(110, 105);

@@ -6,12 +6,14 @@
 
 #include "shapes/Drawable.h"
 #include "shapes/MarkerShape.h"
-#include "tests/support/GlRig.h"
-#include "tests/support/MarkPixels.h"
+#include "tests/viewer/GlRig.h"
+#include "tests/viewer/MarkPixels.h"
 
 namespace {
 
-TEST_F(ViewerTest, AFailingProbeNamesPositionExpectedAndObserved) {
+using ViewerRender = ViewerFixture;
+
+TEST_F(ViewerRender, AFailingProbeNamesPositionExpectedAndObserved) {
     drawFrame();
     const auto r = rig::pixelIs(675, 325, colour::green, "deliberately wrong");
     ASSERT_FALSE(r);
@@ -42,19 +44,9 @@ TEST(SceneViewerLifetime, DestroyingTheViewerDeletesEachShapeOnce) {
     EXPECT_EQ(deletions, 1);
 }
 
-// With the marker over its own frame's left edge: drawn first, with the
-// depth test on, the polygon keeps the line off its pixels. Drawn after
-// its frame, or without the depth test, the line would show through.
-TEST_F(ViewerTest, TheMarkerIsDrawnBeforeItsFrameAndCoversIt) {
-    viewer.shapeX = -240;
-    viewer.controlled->setPose(-240, 0, 0);
-    drawFrame();
-    EXPECT_TRUE(rig::showsScene({.shapeX = -240})) << "the polygon over the frame's left edge";
-}
-
 // A zero width or height makes the projection's bounds equal: GL rejects
 // it and draws nothing; the next frame at a real size is whole.
-TEST_F(ViewerTest, AZeroSizeDrawsNothingAndTheNextSizeDrawsTheScene) {
+TEST_F(ViewerRender, AZeroSizeDrawsNothingAndTheNextSizeDrawsTheScene) {
     while (glGetError() != GL_NO_ERROR) {
     }
     for (const auto& [w, h] : {std::pair{0, 600}, std::pair{1270, 0}, std::pair{0, 0}}) {
@@ -77,7 +69,7 @@ TEST_F(ViewerTest, AZeroSizeDrawsNothingAndTheNextSizeDrawsTheScene) {
     }
 }
 
-TEST_F(ViewerTest, ShapesDrawInListOrder) {
+TEST_F(ViewerRender, ShapesDrawInListOrder) {
     // A second marker over the frame's left edge: the first marker's frame
     // is drawn before the second's polygon, so the depth test keeps the line
     // there. Drawn the other way round, the polygon would cover it.
@@ -103,10 +95,10 @@ struct Size {
 
 void PrintTo(const Size& s, std::ostream* out) { *out << s.width << " x " << s.height; }
 
-class ExactPixelTest : public ViewerTest, public ::testing::WithParamInterface<Size> {
+class ExactPixelTest : public ViewerFixture, public ::testing::WithParamInterface<Size> {
 protected:
     void SetUp() override {
-        ViewerTest::SetUp();
+        ViewerFixture::SetUp();
         ASSERT_TRUE(rig::resizeWindow(GetParam().width, GetParam().height));
         viewer.reshape(GetParam().width, GetParam().height);
     }

@@ -17,7 +17,7 @@ import { PNG } from 'pngjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const top = path.resolve(here, '../..');
-// The built page and the model, from the web build (scripts/web-test.sh).
+// The built page and the model, from the web build (scripts/ci/web-test.sh).
 export const buildDir = path.resolve(process.env.TAVRIN_WEB_BUILD || path.join(top, 'build/web/web'));
 
 // How long a test waits for what it needs: generous, for a loaded machine.
@@ -38,7 +38,7 @@ function model() {
   if (!modelPromise) {
     const judgeJs = path.join(buildDir, 'tavrin_screen_judge.js');
     if (!fs.existsSync(judgeJs)) {
-      throw new Error(`${judgeJs} is missing: build the web tree first (bash scripts/web-test.sh)`);
+      throw new Error(`${judgeJs} is missing: build the web tree first (bash scripts/ci/web-test.sh)`);
     }
     // Handed its wasm: this Emscripten would fetch() a path, which node's
     // fetch takes for a URL.
@@ -127,7 +127,7 @@ export function findBrowser(setting, names) {
     const found = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).stdout.trim();
     if (found) return found;
   }
-  throw new Error(`no ${names.join(' or ')} on PATH; install it (bash scripts/web-test.sh does) or set ${setting}`);
+  throw new Error(`no ${names.join(' or ')} on PATH; install it (bash scripts/ci/web-test.sh does) or set ${setting}`);
 }
 
 // Chromium's WebGL without a GPU is SwiftShader's; the rest keeps it off the

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds the web page and runs its tests in headless Chromium (through
+# playwright-core) and headless Firefox (through puppeteer-core, over
+# WebDriver BiDi), the npm packages installed from the lock file. The
+# browsers are the ones on PATH, or those that CHROMIUM and FIREFOX name;
+# TAVRIN_WEB_BROWSERS=chromium (or firefox) runs one of them.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+bash scripts/lib/deps.sh --only cmake make emscripten node-acorn chromium firefox-esr
+# Any node and npm will do; Debian's only where there are none.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    bash scripts/lib/deps.sh --only nodejs npm
+fi
+bash scripts/lib/web-build.sh
+(cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+cd tests/web
+exec node --test --test-reporter=spec page.test.mjs

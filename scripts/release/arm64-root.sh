@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Sourced: Debian's arm64 packages that a cross build of Tavrin links and
+# runs with, downloaded with a private apt configuration and unpacked under
+# $base/root (default build/arm64): the host's package database, its
+# libraries and its binfmt handlers are left as they are. Needs
+# scripts/lib/glut-package.sh sourced first.
+#   arm64_root            makes the root once, reuses it while the package
+#                         set is the same; sets `base` and `root`
+#   arm64_package BUILD   cpack -G DEB in a cross build, labelled arm64 and
+#                         depending on the packages that hold the
+#                         libraries the binary needs; prints the .deb
+
+arm64_root() {
+    base="${TAVRIN_ARM64_BASE:-$PWD/build/arm64}"
+    root="$base/root"
+    # What the build links and what Tavrin needs at run time, with everything
+    # they depend on; not the C and C++ development files, which the cross
+    # compiler brings for itself.
+    wanted=("$glut" libglu1-mesa-dev libx11-dev libxtst-dev libpng-dev libgtest-dev libgl1-mesa-dri libc6 libstdc++6)
+    own='^(libc6-dev|linux-libc-dev|libcrypt-dev|libnsl-dev|libtirpc-dev|rpcsvc-proto|libstdc\+\+-[0-9]+-dev|libgcc-[0-9]+-dev|gcc-[0-9]+-base|cpp.*|gcc.*|g\+\+.*|binutils.*)$'
+
+    stamp="$root/.packages"
+    if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "${wanted[*]}" ]; then
+        rm -rf "$base/apt" "$root"
+        mkdir -p "$base/apt/lists/partial" "$base/apt/archives/partial" "$base/debs" "$root"
+        : >"$base/apt/status"
+        # The machine's own sources, read as an arm64 machine would; state and
+        # downloads kept here.
+        cat >"$base/apt/apt.conf" <<CONF
+APT::Architecture "arm64";
+APT::Architectures { "arm64"; };
+Dir::State::Lists "$base/apt/lists";
+Dir::State::status "$base/apt/status";
+Dir::Cache "$base/apt";
+Dir::Cache::archives "$base/apt/archives";
+APT::Sandbox::User "$(id -un)";
+CONF
+        export APT_CONFIG="$base/apt/apt.conf"
+        echo "arm64: reading the archive's arm64 package lists"
+        apt-get update -qq >"$base/apt/update.log" 2>&1 || {
+            cat "$base/apt/update.log" >&2
+            exit 1
+        }
+        mapfile -t packages < <(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
+            --no-breaks --no-replaces --no-enhances "${wanted[@]}" | grep -v '^ ' | grep -v '^<' | sort -u |
+            grep -Ev "$own")
+        echo "arm64: downloading ${#packages[@]} arm64 packages"
+        (cd "$base/debs" && apt-get download -qq "${packages[@]}" >/dev/null)
+        mkdir -p "$base/owners"
+        for deb in "$base"/debs/*.deb; do
+            dpkg-deb -x "$deb" "$root"
+            # Which package holds which file, for the package's Depends below.
+            dpkg-deb -c "$deb" | awk '{print $6}' >"$base/owners/$(dpkg-deb -f "$deb" Package)"
+        done
+        unset APT_CONFIG
+        echo "${wanted[*]}" >"$stamp"
+    fi
+}
+
+arm64_package() {
+    local build=$1 depends=() soname owner joined deb
+    while read -r soname; do
+        owner=$(awk -v want="/$soname" 'substr($0, length($0) - length(want) + 1) == want { print FILENAME; exit }' \
+            "$base"/owners/*)
+        [ -n "$owner" ] || { echo "no arm64 package holds $soname" >&2; return 1; }
+        depends+=("$(basename "$owner")")
+    done < <(aarch64-linux-gnu-readelf -d "$build/tavrin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    joined=$(printf '%s\n' "${depends[@]}" | sort -u | paste -sd, - | sed 's/,/, /g')
+    cmake "$build" -DTAVRIN_DEB_DEPENDS="$joined" >/dev/null
+    (cd "$build" && rm -f tavrin_*.deb && cpack -G DEB >/dev/null)
+    deb=$(ls "$build"/tavrin_*.deb)
+    echo "$deb"
+}

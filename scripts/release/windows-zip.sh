@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Packs the Windows download: tavrin-VERSION-windows-x86_64.zip with
+# tavrin.exe, the README and the licence in a folder of the same name, the
+# same bytes for the same inputs (times from SOURCE_DATE_EPOCH, the build's
+# release date unless set; names in a fixed order; no extra attributes). It
+# refuses an exe that imports a DLL Windows itself does not ship: the zip
+# holds nothing else for it.
+#   scripts/release/windows-zip.sh TAVRIN_EXE OUTDIR     prints the zip's path
+set -euo pipefail
+exe=$(realpath "$1")
+out=$(realpath "$2")
+cd "$(dirname "$0")/../.."
+
+system_dlls='^(ADVAPI32|GDI32|GLU32|KERNEL32|msvcrt|OPENGL32|USER32|WINMM|SHELL32|ole32|WS2_32|COMCTL32|IMM32|VERSION)\.dll$'
+imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
+[ -n "$imports" ] || { echo "windows-zip.sh: $exe lists no imports: not a Windows program?" >&2; exit 1; }
+echo "windows-zip.sh: $(basename "$exe") imports: $(echo "$imports" | paste -sd' ' -)" >&2
+if echo "$imports" | grep -Eqiv "$system_dlls"; then
+    echo "windows-zip.sh: $(basename "$exe") needs DLLs that Windows does not ship: $(echo "$imports" | grep -Eiv "$system_dlls" | paste -sd' ' -)" >&2
+    exit 1
+fi
+version=$(sed -n 's/^project(Tavrin VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+# The date the build took for the release (its configure step wrote it).
+epoch="${SOURCE_DATE_EPOCH:-$(cat "$(dirname "$exe")/source-date-epoch" 2>/dev/null || true)}"
+case "$epoch" in
+    '' | *[!0-9]*)
+        echo "windows-zip.sh: no release date: set SOURCE_DATE_EPOCH, or zip an exe of a CMake build" >&2
+        exit 1
+        ;;
+esac
+name="tavrin-$version-windows-x86_64"
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir "$stage/$name"
+cp "$exe" "$stage/$name/tavrin.exe"
+cp README.md LICENSE "$stage/$name/"
+chmod 755 "$stage/$name" "$stage/$name/tavrin.exe"
+chmod 644 "$stage/$name/README.md" "$stage/$name/LICENSE"
+# zip writes local time: give it UTC.
+export TZ=UTC
+find "$stage/$name" -exec touch -h -d "@$epoch" {} +
+rm -f "$out/$name.zip"
+(cd "$stage" && printf '%s\n' "$name/LICENSE" "$name/README.md" "$name/tavrin.exe" |
+    zip -q -X -D -9 "$out/$name.zip" -@)
+echo "$out/$name.zip"

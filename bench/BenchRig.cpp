@@ -5,7 +5,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <thread>
+
+#include "tools/Wait.h"
 
 using namespace std::chrono_literals;
 
@@ -40,12 +41,10 @@ Running BenchRig::launch(const Program& p, std::vector<std::string> env, std::ve
 bool BenchRig::firstFrame(const Program& p, Running& r) {
     const auto deadline = Clock::now() + 120s;
     r.window = x.settledWindow("Tavrin", 120s);
-    while (r.window != 0 && Clock::now() < deadline) {
-        if (x.screenPixel(r.window, screen::kInsidePolygonAtRest.x, screen::kInsidePolygonAtRest.y) == p.firstFrame) {
-            return true;
-        }
-    }
-    return false;
+    const auto [px, py] = screen::kInsidePolygonAtRest;
+    // Looked at often: the time to the first frame is what is measured.
+    return r.window != 0 &&
+           waitUntil([&] { return x.screenPixel(r.window, px, py) == p.firstFrame; }, deadline - Clock::now(), 1ms);
 }
 
 void BenchRig::close(Running& r) {
@@ -55,7 +54,5 @@ void BenchRig::close(Running& r) {
         r.child->wait(10s);
     }
     // The next window must not be mistaken for this one.
-    while (x.findWindow("Tavrin", 0ms) != 0) {
-        std::this_thread::sleep_for(1ms);
-    }
+    waitUntil([&] { return x.findWindow("Tavrin", 0ms) == 0; }, 60s, 1ms);
 }

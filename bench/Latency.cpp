@@ -5,6 +5,8 @@
 
 #include <iostream>
 
+#include "tools/Wait.h"
+
 using namespace std::chrono_literals;
 
 void measureLatency(BenchRig& rig, const Program& p, bool tavrin, int events, LatencySamples& out) {
@@ -15,8 +17,7 @@ void measureLatency(BenchRig& rig, const Program& p, bool tavrin, int events, La
     XSession& x = rig.x;
     // Local (78, 30) is inside the polygon and (88, 30) outside, so
     // world (88, 30) turns red after l and black after j.
-    const int px = 635 + 88;
-    const int py = 599 - (300 + 30);
+    const auto [px, py] = screen::atRest(88, 30);
     x.focus(r.window);
     while (r.child->readLine(0ms)) {
     }
@@ -32,8 +33,8 @@ void measureLatency(BenchRig& rig, const Program& p, bool tavrin, int events, La
             break;
         }
         if (tavrin) {
-            while (x.screenPixel(r.window, px, py) != want && millisSince(t0) < 30000) {
-            }
+            // Looked at every millisecond: a fraction of the figure.
+            waitUntil([&] { return x.screenPixel(r.window, px, py) == want; }, 30s, 1ms);
             out.keyToPixels.values.push_back(millisSince(t0));
         }
         x.key(right ? XK_l : XK_j, false);

@@ -5,7 +5,7 @@
 
 #include <GL/freeglut.h>
 
-#include "app/Window.h"
+#include "bench/FloorWindow.h"
 
 namespace {
 
@@ -19,11 +19,7 @@ void idle() { glutPostRedisplay(); }
 }  // namespace
 
 int main(int argc, char** argv) {
-    glutInit(&argc, argv);
-    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
-    glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
-    glutInitDisplayMode(DISPLAY_MODE);
-    glutCreateWindow(WINDOW_TITLE);
+    openFloorWindow(&argc, argv);
     glutDisplayFunc(display);
     glutIdleFunc(idle);
     // Grey, not black, so that its first frame can be told from an empty window.

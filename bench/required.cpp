@@ -10,7 +10,7 @@
 
 #include <iostream>
 
-#include "app/Window.h"
+#include "bench/FloorWindow.h"
 
 namespace {
 
@@ -70,11 +70,7 @@ void keyUp(unsigned char key, int, int) { std::cout << "KEY " << key << " up" <<
 }  // namespace
 
 int main(int argc, char** argv) {
-    glutInit(&argc, argv);
-    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
-    glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
-    glutInitDisplayMode(DISPLAY_MODE);
-    glutCreateWindow(WINDOW_TITLE);
+    openFloorWindow(&argc, argv);
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     glutKeyboardFunc(keyDown);

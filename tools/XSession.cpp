@@ -7,7 +7,8 @@
 #include <X11/extensions/XTest.h>
 
 #include <bit>
-#include <thread>
+
+#include "tools/Wait.h"
 
 namespace {
 
@@ -74,14 +75,10 @@ Window XSession::search(Window parent, const std::string& wanted) {
 }
 
 Window XSession::findWindow(const std::string& wanted, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const Window found = search(DefaultRootWindow(display), wanted);
-        if (found != 0 || std::chrono::steady_clock::now() >= deadline) {
-            return found;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    Window found = 0;
+    waitUntil([&] { return (found = search(DefaultRootWindow(display), wanted)) != 0; }, timeout,
+              std::chrono::milliseconds(2));
+    return found;
 }
 
 bool XSession::clientSize(Window window, int& width, int& height) {
@@ -162,13 +159,7 @@ Window XSession::settledWindow(const std::string& title, std::chrono::millisecon
         move(window, 0, 0);
         return window;
     }
-    while (!managed(window)) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return 0;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return window;
+    return waitUntil([&] { return managed(window); }, deadline - std::chrono::steady_clock::now()) ? window : 0;
 }
 
 Image XSession::capture(Window window) {

@@ -4,12 +4,16 @@
 #include <signal.h>
 
 #include <chrono>
+#include <sstream>
 
-XvfbServer::XvfbServer(const std::string& screen) {
+XvfbServer::XvfbServer() {
     // -displayfd 1: the server writes its display number to its stdout.
-    server = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten",
-                                 "tcp", "-noreset", "+extension", "XTEST"});
+    std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", "1"};
+    std::istringstream arguments(TAVRIN_XVFB_ARGUMENTS);
+    for (std::string word; arguments >> word;) {
+        argv.push_back(word);
+    }
+    server = std::make_unique<ChildProcess>(argv);
     if (!server->started()) {
         why = "could not start /usr/bin/Xvfb";
         return;

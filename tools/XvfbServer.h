@@ -10,7 +10,7 @@
 // itself, so tests can run side by side, and it is stopped on destruction.
 class XvfbServer {
 public:
-    explicit XvfbServer(const std::string& screen = "1920x1080x24");
+    XvfbServer();
 
     bool running() const { return !displayName.empty(); }
     const std::string& display() const { return displayName; }

@@ -7,7 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
+
+#include "tools/Wait.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -23,11 +24,9 @@ int main(int argc, char** argv) {
     int status = 0;
     for (int i = 1; i < argc; ++i) {
         const Atom selection = XInternAtom(display, argv[i], False);
-        Window owner = XGetSelectionOwner(display, selection);
-        while (owner == None && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            owner = XGetSelectionOwner(display, selection);
-        }
+        Window owner = None;
+        waitUntil([&] { return (owner = XGetSelectionOwner(display, selection)) != None; },
+                  deadline - std::chrono::steady_clock::now(), std::chrono::milliseconds(50));
         if (owner == None) {
             std::fprintf(stderr, "%s: nobody owns %s on %s after a minute\n", argv[0], argv[i],
                          XDisplayName(nullptr));

@@ -7,17 +7,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
+#include "tools/Wait.h"
+#include "tools/WindowPixel.h"
 #include "tools/XSession.h"
 
 namespace {
 
-// A point well inside the marker polygon at rest, in window pixels from the
-// top-left: world (40, 25) lands at column w/2 + 40, row h/2 - 25 - 1.
 bool showsMarker(const Image& image) {
-    const int x = image.width / 2 + 40;
-    const int y = image.height - 1 - (image.height / 2 + 25);
+    const auto [x, y] = screen::kInsidePolygonAtRest;
     return image.contains(x, y) && image.at(x, y) == Rgb{255, 0, 0};
 }
 
@@ -37,19 +35,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavrin-snap: cannot open the X display\n");
         return 1;
     }
-    const Window window = x.findWindow("Tavrin", std::chrono::seconds(60));
+    const Window window = x.settledWindow("Tavrin", std::chrono::seconds(60));
     if (window == 0) {
         std::fprintf(stderr, "tavrin-snap: no window titled Tavrin appeared\n");
         return 1;
     }
-    // Without a window manager the window starts a pixel off screen.
-    x.move(window, 0, 0);
     Image image;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!showsMarker(image = x.capture(window)) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    const bool drawn = showsMarker(image);
+    const bool drawn = waitUntil([&] { return showsMarker(image = x.capture(window)); }, std::chrono::seconds(60),
+                                 std::chrono::milliseconds(20));
     if (!drawn) {
         std::fprintf(stderr, "tavrin-snap: the window never showed the marker; saving what it shows\n");
     }

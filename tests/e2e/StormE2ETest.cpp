@@ -101,8 +101,6 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     };
     const auto inside = [&](int limit) { return std::uniform_int_distribution<int>(5, limit - 5)(random); };
 
-    const bool managed = tavrin.windowManaged();
-    const bool merged = tavrin.windowsProgram();
     for (int action = 0; eventsSent < 10000; ++action) {
         const int kind = std::uniform_int_distribution<int>(0, 9)(random);
         if (kind < 6) {
@@ -110,8 +108,8 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
             tavrin.x.key(k.keysym, true);
             tavrin.x.key(k.keysym, false);
             eventsSent += 2;
-            expected.push_back(Expected::exactly(std::string("KEY ") + k.reported + " down"));
-            expected.push_back(Expected::exactly(std::string("KEY ") + k.reported + " up"));
+            expected.push_back(Expected::exactly(lines::key(k.reported, true)));
+            expected.push_back(Expected::exactly(lines::key(k.reported, false)));
             switch (k.reported) {
                 case 'e': viewY += 10.0f; break;
                 case 'd': viewY -= 10.0f; break;
@@ -141,27 +139,14 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
                 moveTo(x, y);
                 viewX += lines::panStep(dx);
                 viewY += lines::panStep(-dy);
-                // Under a window manager's button grab the server hands on
-                // the held motion with repeated positions: every line is a
-                // pan line, and the drag still ends at the exact offset.
-                const std::string exact = lines::pan(viewX, viewY);
-                if (merged) {
-                    if (s + 1 == steps) {
-                        expected.push_back(Expected::panRun(exact));
-                    }
-                } else {
-                    expected.push_back(!managed        ? Expected::exactly(exact)
-                                       : s + 1 < steps ? Expected::anyPan()
-                                                       : Expected::nearPan(exact));
+                if (const auto want = tavrin.fastPanLine(lines::pan(viewX, viewY), s + 1 == steps)) {
+                    expected.push_back(*want);
                 }
             }
             tavrin.x.button(3, false);
             ++eventsSent;
         }
-        // Events sent during a window manager's grab of a press overtake the
-        // press, and merged motion leaves a drag's count of lines open:
-        // there, each action's lines come before the next action.
-        if (managed || merged) {
+        if (tavrin.readLinesBeforeNextAction()) {
             ASSERT_TRUE(drain(60s)) << "after action " << action;
             // The sum's rounding depends on how the motion was split, so
             // go on from the offset Tavrin reached.
@@ -191,18 +176,10 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     // Resident size only grows once the heap's free pages are used up: 256
     // bytes lost on every key event shows (about 400 KiB), 128 does not, and
     // is memcheck's to find.
-    // Under an emulator the resident memory is the emulator's process too:
-    // its translations and their allocator grow in steps of a megabyte or
-    // two whatever the program does, seen also with the host's own binary.
-    // Under Wine it is Wine's own side as well: with Tavrin left alone, no
-    // input at all, its heap rose and fell by a megabyte every 13 s or so,
-    // and a storm on a busy machine caught it high. There the check can
-    // only see growth past that allowance.
-    const bool emulated = tavrin.emulated();
-    const long allowance = emulated ? 16 + 4096 : 16;
-    EXPECT_LE(residentAfter - residentBefore, allowance)
+    const auto allowance = tavrin.residentGrowthAllowance(16);
+    EXPECT_LE(residentAfter - residentBefore, allowance.kib)
         << "resident memory grew from " << residentBefore << " KiB to " << residentAfter << " KiB, more than "
-        << allowance << " KiB" << (emulated ? " (under an emulator, whose own growth is allowed for)" : "");
+        << allowance.kib << " KiB" << (allowance.why.empty() ? "" : " (" + allowance.why + ")");
 #else
     // The sanitizer holds freed memory in quarantine, so resident size says
     // nothing there; leaks are its own job at exit.
@@ -218,32 +195,14 @@ TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
     int screenW = 0;
     int screenH = 0;
     tavrin.x.screenSize(screenW, screenH);
-    // Windows keeps a window's client within limits of its own (a least
-    // width, the screen less a margin): a Windows program is resized within
-    // the limits it shows at the smallest and largest sizes.
+    // Resized within the limits the window shows at the smallest and
+    // largest sizes.
     int minW = 1, minH = 1, maxW = screenW, maxH = screenH;
-    if (tavrin.windowsProgram()) {
-        const auto limit = [&](int w, int h, int& gotW, int& gotH) {
-            tavrin.x.resize(tavrin.window, w, h);
-            int lastW = -1, lastH = -1;
-            // Settled once the window has the size asked for and its client
-            // the same size twice, 100 ms apart.
-            int tw = 0, th = 0;
-            for (int i = 0; i < 100 && !(tavrin.x.clientSize(tavrin.window, tw, th) && tw == w && th == h &&
-                                         tavrin.drawnSize(gotW, gotH) && gotW == lastW && gotH == lastH);
-                 ++i) {
-                lastW = gotW;
-                lastH = gotH;
-                std::this_thread::sleep_for(e2e::scaled(100ms));
-            }
-        };
-        limit(1, 1, minW, minH);
-        limit(screenW, screenH, maxW, maxH);
-        ASSERT_TRUE(minW >= 1 && minH >= 1 && maxW <= screenW && maxH <= screenH && minW < 400 && maxH > 400)
-            << "Windows' limits: " << minW << " x " << minH << " to " << maxW << " x " << maxH;
-        std::cout << "a Windows window's client here: " << minW << " x " << minH << " to " << maxW << " x "
-                  << maxH << std::endl;
-    }
+    tavrin.sizeLimits(minW, minH, maxW, maxH);
+    ASSERT_TRUE(minW >= 1 && minH >= 1 && maxW <= screenW && maxH <= screenH && minW < 400 && maxH > 400)
+        << "size limits: " << minW << " x " << minH << " to " << maxW << " x " << maxH;
+    std::cout << "the window's client here: " << minW << " x " << minH << " to " << maxW << " x " << maxH
+              << std::endl;
     const auto within = [&](int w, int h) {
         return std::make_pair(std::clamp(w, minW, maxW), std::clamp(h, minH, maxH));
     };
@@ -275,8 +234,8 @@ TEST_F(StormE2E, ASlowConsoleReaderLosesAndTearsNothing) {
         const KeyChoice k = keys[static_cast<std::size_t>(i) % keys.size()];
         tavrin.x.key(k.keysym, true);
         tavrin.x.key(k.keysym, false);
-        expected.push_back(Expected::exactly(std::string("KEY ") + k.reported + " down"));
-        expected.push_back(Expected::exactly(std::string("KEY ") + k.reported + " up"));
+        expected.push_back(Expected::exactly(lines::key(k.reported, true)));
+        expected.push_back(Expected::exactly(lines::key(k.reported, false)));
     }
     while (checked < expected.size()) {
         const auto line = tavrin.line(60s);

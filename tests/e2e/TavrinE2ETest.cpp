@@ -100,13 +100,13 @@ TEST_F(TavrinE2E, CloseRequestFromTheWindowManagerExitsZero) {
 TEST_F(TavrinE2E, ShiftLIsReportedAsLAndMovesThePolygonTenPixelsRight) {
     ASSERT_TRUE(tavrin.showsScene());
     tavrin.tap(XK_l, XK_Shift_L);
-    EXPECT_EQ(tavrin.line(), "KEY l down");
-    EXPECT_EQ(tavrin.line(), "KEY l up");
+    EXPECT_EQ(tavrin.line(), lines::key('l', true));
+    EXPECT_EQ(tavrin.line(), lines::key('l', false));
     EXPECT_TRUE(tavrin.showsScene({.shapeX = 10}));
 
     tavrin.tap(XK_f);
-    EXPECT_EQ(tavrin.line(), "KEY f down");
-    EXPECT_EQ(tavrin.line(), "KEY f up");
+    EXPECT_EQ(tavrin.line(), lines::key('f', true));
+    EXPECT_EQ(tavrin.line(), lines::key('f', false));
     EXPECT_TRUE(tavrin.showsScene({.viewX = 10, .shapeX = 10}));
 
     EXPECT_TRUE(tavrin.quit());
@@ -124,9 +124,9 @@ TEST_F(TavrinE2E, AHeldKeyGivesALineForEveryRepeat) {
     ASSERT_GE(presses, 3) << "the server repeated the held key fewer than twice in 1.5 s";
     const bool releasedEachTime = !tavrin.windowsProgram();
     for (int i = 1; i <= presses; ++i) {
-        ASSERT_EQ(tavrin.line(), "KEY l down") << "press " << i << " of " << presses;
+        ASSERT_EQ(tavrin.line(), lines::key('l', true)) << "press " << i << " of " << presses;
         if (releasedEachTime || i == presses) {
-            ASSERT_EQ(tavrin.line(), "KEY l up") << "after press " << i << " of " << presses;
+            ASSERT_EQ(tavrin.line(), lines::key('l', false)) << "after press " << i << " of " << presses;
         }
     }
     EXPECT_TRUE(tavrin.showsScene({.shapeX = 10.0 * presses}));
@@ -142,8 +142,8 @@ TEST_F(TavrinE2E, ArrowAndFunctionKeysPrintNothing) {
     }
     // A key that reports, after them: its line must be the next.
     tavrin.tap(XK_x);
-    EXPECT_EQ(tavrin.line(), "KEY x down");
-    EXPECT_EQ(tavrin.line(), "KEY x up");
+    EXPECT_EQ(tavrin.line(), lines::key('x', true));
+    EXPECT_EQ(tavrin.line(), lines::key('x', false));
     EXPECT_TRUE(tavrin.showsScene());
     EXPECT_TRUE(tavrin.quit());
 }
@@ -168,11 +168,11 @@ TEST(TavrinKeys, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
     const struct {
         unsigned long keysym;
         unsigned long modifier;
-        const char* reported;
+        char reported;
     } keys[] = {
-        {XK_eacute, 0, "\xe9"},       {XK_Eacute, 0, "\xc9"}, {XK_ydiaeresis, 0, "\xff"},
-        {XK_a, XK_Control_L, "\x01"}, {XK_Delete, 0, "\x7f"}, {XK_Escape, 0, "\x1b"},
-        {XK_Return, 0, "\r"},
+        {XK_eacute, 0, '\xe9'},       {XK_Eacute, 0, '\xc9'}, {XK_ydiaeresis, 0, '\xff'},
+        {XK_a, XK_Control_L, '\x01'}, {XK_Delete, 0, '\x7f'}, {XK_Escape, 0, '\x1b'},
+        {XK_Return, 0, '\r'},
     };
     // The layout lacks some of these. They are bound before Tavrin starts,
     // as a user's layout is: a program may read the keymap only then.
@@ -185,9 +185,9 @@ TEST(TavrinKeys, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
     ASSERT_TRUE(tavrin.showsScene());
     for (const auto& k : keys) {
         tavrin.tap(k.keysym, k.modifier);
-        EXPECT_EQ(tavrin.line(), std::string("KEY ") + k.reported + " down")
+        EXPECT_EQ(tavrin.line(), lines::key(k.reported, true))
             << "keysym 0x" << std::hex << k.keysym;
-        EXPECT_EQ(tavrin.line(), std::string("KEY ") + k.reported + " up")
+        EXPECT_EQ(tavrin.line(), lines::key(k.reported, false))
             << "keysym 0x" << std::hex << k.keysym;
     }
     EXPECT_TRUE(tavrin.showsScene());
@@ -259,10 +259,7 @@ TEST_F(TavrinE2E, RightDragPansAndTheWindowShowsTheReportedOffset) {
     tavrin.x.pointerTo(tavrin.window, 300, 300);
     tavrin.x.button(3, true);
     // Ten steps of 5 right and 2 up: each a motion event and a pan line of
-    // the offset so far. Under a window manager's click binding the held
-    // motion may come on with repeated positions: there every line is a pan
-    // line and the last is the whole motion's offset, to the float's rounding.
-    const bool managed = tavrin.windowManaged();
+    // the offset so far, as the harness allows for the desktop.
     float viewX = 0;
     float viewY = 0;
     for (int i = 1; i <= 10; ++i) {
@@ -271,11 +268,7 @@ TEST_F(TavrinE2E, RightDragPansAndTheWindowShowsTheReportedOffset) {
         viewY += lines::panStep(2);
         const auto l = tavrin.line();
         ASSERT_TRUE(l.has_value()) << "no pan line for motion " << i;
-        const std::string exact = lines::pan(viewX, viewY);
-        const auto want = !managed ? lines::Expected::exactly(exact)
-                          : i < 10 ? lines::Expected::anyPan()
-                                   : lines::Expected::nearPan(exact);
-        EXPECT_TRUE(lines::matches(want, *l)) << "motion " << i;
+        EXPECT_TRUE(lines::matches(tavrin.panLine(lines::pan(viewX, viewY), i == 10), *l)) << "motion " << i;
     }
     tavrin.x.button(3, false);
     EXPECT_TRUE(tavrin.showsScene({.viewX = viewX, .viewY = viewY}));

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
 namespace e2e {
 
@@ -45,19 +44,6 @@ std::string onPath(const std::string& word) {
     return word;
 }
 
-// Polls until `ready` holds or the bound passes; whether it held.
-template <typename Pred>
-bool waitFor(Pred ready, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 std::unique_ptr<XvfbServer> privateServer() {
     if (std::getenv("TAVRIN_E2E_DISPLAY") != nullptr && *std::getenv("TAVRIN_E2E_DISPLAY") != '\0') {
         return nullptr;
@@ -74,7 +60,69 @@ TavrinProcess::TavrinProcess(std::vector<std::string> wrapperArgs)
       x(*xs),
       wrapper(std::move(wrapperArgs)) {}
 
-bool TavrinProcess::emulated() const { return !fromEnvironment("TAVRIN_EMULATOR", "").empty(); }
+TavrinProcess::Allowance TavrinProcess::residentGrowthAllowance(long ownKiB) const {
+    // Under an emulator the resident memory is the emulator's process too:
+    // its translations and their allocator grow in steps of a megabyte or
+    // two whatever the program does, seen also with the host's own binary.
+    // Under Wine it is Wine's own side as well: with Tavrin left alone, no
+    // input at all, its heap rose and fell by a megabyte every 13 s or so,
+    // and a storm on a busy machine caught it high. There a check can only
+    // see growth past that allowance.
+    if (!fromEnvironment("TAVRIN_EMULATOR", "").empty()) {
+        return {ownKiB + 4096, "under an emulator, whose own growth is allowed for"};
+    }
+    return {ownKiB, ""};
+}
+
+lines::Expected TavrinProcess::panLine(const std::string& exact, bool lastOfDrag) const {
+    if (!managedDesktop) {
+        return lines::Expected::exactly(exact);
+    }
+    return lastOfDrag ? lines::Expected::nearPan(exact) : lines::Expected::anyPan();
+}
+
+std::optional<lines::Expected> TavrinProcess::fastPanLine(const std::string& exact, bool lastOfDrag) const {
+    if (!windowsProgram()) {
+        return panLine(exact, lastOfDrag);
+    }
+    if (lastOfDrag) {
+        return lines::Expected::panRun(exact);
+    }
+    return std::nullopt;
+}
+
+void TavrinProcess::sizeLimits(int& minW, int& minH, int& maxW, int& maxH) {
+    int screenW = 0;
+    int screenH = 0;
+    x.screenSize(screenW, screenH);
+    minW = 1;
+    minH = 1;
+    maxW = screenW;
+    maxH = screenH;
+    if (!windowsProgram()) {
+        return;
+    }
+    const auto limit = [&](int w, int h, int& gotW, int& gotH) {
+        x.resize(window, w, h);
+        // Settled once the window has the size asked for and its client
+        // the same size twice, 100 ms apart.
+        int lastW = -1;
+        int lastH = -1;
+        const auto settled = [&] {
+            int tw = 0;
+            int th = 0;
+            const bool same = x.clientSize(window, tw, th) && tw == w && th == h && drawnSize(gotW, gotH) &&
+                              gotW == lastW && gotH == lastH;
+            lastW = gotW;
+            lastH = gotH;
+            return same;
+        };
+        const auto poll = e2e::scaled(std::chrono::milliseconds(100));
+        waitUntil(settled, 100 * poll, poll);
+    };
+    limit(1, 1, minW, minH);
+    limit(screenW, screenH, maxW, maxH);
+}
 
 bool TavrinProcess::windowsProgram() const {
     const std::string binary = fromEnvironment("TAVRIN_E2E_BINARY", TAVRIN_BINARY);
@@ -129,7 +177,7 @@ bool TavrinProcess::windowsProgram() const {
     // Then no key until the window has the keyboard: a window manager hands
     // the focus over in its own time, or leaves the program to take it (Wine's
     // windows do), and a key sent before then goes to what had the focus.
-    if (!waitFor([&] { return x.keyboardGoesTo(window); }, e2e::scaled(seconds(30)))) {
+    if (!waitUntil([&] { return x.keyboardGoesTo(window); }, e2e::scaled(seconds(30)))) {
         return ::testing::AssertionFailure() << "the window did not take the keyboard focus after a click in it";
     }
     return ::testing::AssertionSuccess();
@@ -145,7 +193,7 @@ TavrinProcess::~TavrinProcess() {
 }
 
 bool TavrinProcess::windowGone(std::chrono::milliseconds bound) {
-    return waitFor([&] { return x.findWindow("Tavrin", std::chrono::milliseconds(0)) == 0; }, bound);
+    return waitUntil([&] { return x.findWindow("Tavrin", std::chrono::milliseconds(0)) == 0; }, bound);
 }
 
 ::testing::AssertionResult TavrinProcess::resize(int width, int height) {
@@ -156,7 +204,7 @@ bool TavrinProcess::windowGone(std::chrono::milliseconds bound) {
         return x.clientSize(window, w, h) && w == width && h == height && drawnSize(w, h) && w == width &&
                h == height;
     };
-    if (waitFor(applied, e2e::scaled(std::chrono::seconds(30)))) {
+    if (waitUntil(applied, e2e::scaled(std::chrono::seconds(30)))) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()
@@ -177,7 +225,7 @@ bool TavrinProcess::windowGone(std::chrono::milliseconds bound) {
         return ::testing::AssertionSuccess();
     }
     x.move(window, 0, 0);
-    if (waitFor(fits, e2e::scaled(std::chrono::seconds(30)))) {
+    if (waitUntil(fits, e2e::scaled(std::chrono::seconds(30)))) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()
@@ -237,7 +285,7 @@ std::vector<std::string> TavrinProcess::linesUntilEnd(std::chrono::milliseconds 
 ::testing::AssertionResult TavrinProcess::quit(std::chrono::milliseconds bound) {
     tap(XK_q);
     const auto rest = linesUntilEnd(bound);
-    const std::vector<std::string> wanted{"KEY q down", "Exit"};
+    const std::vector<std::string> wanted{lines::key('q', true), "Exit"};
     const auto status = wait(bound);
     std::string said;
     for (const auto& l : rest) {

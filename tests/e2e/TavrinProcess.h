@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/ConsoleLines.h"
 #include "tests/screen/ScreenModel.h"
 #include "tools/ChildProcess.h"
+#include "tools/Wait.h"
 #include "tools/XSession.h"
 #include "tools/XvfbServer.h"
 
@@ -98,15 +98,36 @@ public:
     // The size of what shows the window's GL pixels: the client, or the part
     // of it that a toolkit keeps within limits of its own.
     bool drawnSize(int& width, int& height);
-    // Whether a window manager runs on the display (it owns WM_S0).
-    bool windowManaged() const { return managedDesktop; }
-    // Whether Tavrin runs under an emulator (TAVRIN_EMULATOR).
-    bool emulated() const;
-    // Whether it is a Windows program (run under Wine). Windows merges the
-    // pointer motion that piles up before a program takes it into one move,
-    // so a fast drag gives fewer pan lines than motion events, and keeps a
-    // window's client within limits of its own.
+    // Whether it is a Windows program (run under Wine): its console and
+    // its window follow Windows' rules.
     bool windowsProgram() const;
+    // The smallest and largest client sizes the window can take: the
+    // screen's on X; a Windows program (run under Wine) is kept within
+    // limits of Windows' own (a least width, the screen less a margin),
+    // found here by asking for the extremes.
+    void sizeLimits(int& minW, int& minH, int& maxW, int& maxH);
+
+    // What the pan line of one drag step may be, given the exact line for
+    // the offset so far. Exactly that on a bare server; under a window
+    // manager's button grab the server hands on the held motion with
+    // repeated positions, so any pan line, the drag's last near the exact.
+    lines::Expected panLine(const std::string& exact, bool lastOfDrag) const;
+    // The same for a drag sent faster than Tavrin reads it. Windows merges
+    // the motion that piles up before a program takes it into one move, so
+    // there a drag gives one run of pan lines, the last near the exact
+    // line, and nothing is expected of the steps before.
+    std::optional<lines::Expected> fastPanLine(const std::string& exact, bool lastOfDrag) const;
+    // Whether one action's lines must be read before the next action is
+    // sent: events sent during a window manager's grab of a press overtake
+    // the press, and merged motion leaves a drag's count of lines open.
+    bool readLinesBeforeNextAction() const { return managedDesktop || windowsProgram(); }
+    // How many KiB the resident size may grow over a storm when Tavrin's
+    // own growth may be `ownKiB`, and why, where more is allowed.
+    struct Allowance {
+        long kib;
+        std::string why;
+    };
+    Allowance residentGrowthAllowance(long ownKiB) const;
     // Whether this test has the X server to itself, and so may kill it.
     bool ownsServer() const { return server != nullptr; }
     // Ends the private X server at once, as a crash would.
@@ -133,11 +154,8 @@ private:
 
 template <typename Pred>
 Image TavrinProcess::captureUntil(Pred ready, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + e2e::scaled(bound);
-    Image image = x.capture(x.drawn(window));
-    while (!ready(image) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        image = x.capture(x.drawn(window));
-    }
+    Image image;
+    waitUntil([&] { return ready(image = x.capture(x.drawn(window))); }, e2e::scaled(bound),
+              std::chrono::milliseconds(10));
     return image;
 }

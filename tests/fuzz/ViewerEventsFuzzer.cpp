@@ -51,7 +51,7 @@ std::string take(std::ostringstream& console) {
 }
 
 void expectKeyLine(const std::string& got, char key, bool pressed) {
-    const std::string want = std::string("KEY ") + key + (pressed ? " down\n" : " up\n");
+    const std::string want = lines::key(key, pressed) + "\n";
     if (got != want) {
         fail("key line \"" + want + "\"", got);
     }

@@ -22,6 +22,8 @@ struct text {
 
 }  // namespace
 
+std::string key(char k, bool pressed) { return std::string("KEY ") + k + (pressed ? " down" : " up"); }
+
 std::string probe(int x, int y, int r, int g, int b, int a) {
     std::ostringstream line;
     line << " mousePos = ( " << x << ", " << y << " )  color = ( " << r << ", " << g << ", " << b << ", " << a

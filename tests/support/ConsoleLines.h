@@ -8,6 +8,8 @@
 // what a test may expect of a line it cannot know to the byte.
 namespace lines {
 
+// "KEY k down" or "KEY k up", the key's byte as it came.
+std::string key(char k, bool pressed);
 // " mousePos = ( x, y )  color = ( r, g, b, a )"
 std::string probe(int x, int y, int r, int g, int b, int a);
 // "( x, y )": the view offset in the stream's default formatting, from the

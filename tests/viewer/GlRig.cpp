@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/TestWindow.h"
+#include "tools/Wait.h"
 
 namespace rig {
 
@@ -24,12 +25,11 @@ void createWindow(int* argc, char** argv) {
 
 ::testing::AssertionResult resizeWindow(int width, int height) {
     glutReshapeWindow(width, height);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    const auto applied = [&] { return glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height; };
-    do {
+    const auto applied = [&] {
         pumpEvents();
-    } while (!applied() && std::chrono::steady_clock::now() < deadline);
-    if (!applied()) {
+        return glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height;
+    };
+    if (!waitUntil(applied, std::chrono::seconds(20), std::chrono::milliseconds(1))) {
         return ::testing::AssertionFailure() << "asked for a " << width << " x " << height
                                              << " window; 20 s later it is still " << glutGet(GLUT_WINDOW_WIDTH)
                                              << " x " << glutGet(GLUT_WINDOW_HEIGHT);

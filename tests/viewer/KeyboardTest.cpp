@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "shapes/Drawable.h"
+#include "tests/support/ConsoleLines.h"
 #include "tests/viewer/GlRig.h"
 
 namespace {
@@ -29,12 +30,12 @@ class CommandKeyTest : public ViewerFixture, public ::testing::WithParamInterfac
 TEST_P(CommandKeyTest, PressReportsAndMovesThePixelsAndTheReleaseOnlyReports) {
     const KeyCase c = GetParam();
     viewer.onKey(c.key, true);
-    EXPECT_EQ(takeConsole(), std::string("KEY ") + c.key + " down\n");
+    EXPECT_EQ(takeConsole(), lines::key(c.key, true) + "\n");
     drawFrame();
     EXPECT_TRUE(rig::showsScene(c.after)) << "after pressing " << c.key;
 
     viewer.onKey(c.key, false);
-    EXPECT_EQ(takeConsole(), std::string("KEY ") + c.key + " up\n");
+    EXPECT_EQ(takeConsole(), lines::key(c.key, false) + "\n");
     drawFrame();
     EXPECT_TRUE(rig::showsScene(c.after)) << "a release changes nothing";
 }
@@ -51,8 +52,7 @@ TEST_F(ViewerKeys, KeysOutsideTheTableOnlyReportEvenAsRawControlCharacters) {
         }
         viewer.onKey(key, true);
         viewer.onKey(key, false);
-        const std::string k(1, key);
-        ASSERT_EQ(takeConsole(), "KEY " + k + " down\nKEY " + k + " up\n") << "byte " << value;
+        ASSERT_EQ(takeConsole(), lines::key(key, true) + "\n" + lines::key(key, false) + "\n") << "byte " << value;
     }
     drawFrame();
     EXPECT_TRUE(rig::showsScene({})) << "after every byte outside the table";

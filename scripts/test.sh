@@ -3,12 +3,14 @@
 # Builds Tavrin and runs every test: the in-process tests draw into a real
 # window on a virtual display started here, the end-to-end tests drive the
 # built binary on displays of their own.
-#   scripts/test.sh [PRESET]    PRESET: default (warnings as errors), sanitize
-#                               or clang (default, built with clang++)
+#   scripts/test.sh [PRESET [CTEST ARG...]]
+#     PRESET: default (warnings as errors), sanitize or clang (default, built
+#     with clang++); ctest arguments choose tests, e.g. -L 'e2e|storm'
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 preset="${1:-default}"
+shift $(($# > 0 ? 1 : 0))
 if [ "$preset" = clang ]; then
     bash scripts/lib/deps.sh clang
 else
@@ -16,9 +18,4 @@ else
 fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
-# A failed run names its full log, which the next run of this preset replaces.
-log="build/$preset/Testing/Temporary/LastTest.log"
-if ! bash scripts/lib/with-xvfb.sh ctest --preset "$preset" -j "$(nproc)"; then
-    echo "test.sh: tests failed; the whole test log is $PWD/$log" >&2
-    exit 1
-fi
+bash scripts/lib/with-xvfb.sh bash scripts/lib/ctest.sh test.sh "$preset" -j "$(nproc)" "$@"

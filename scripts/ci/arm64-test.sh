@@ -21,8 +21,7 @@ export TAVRIN_ARM64_ROOT="$root"
 emulator="qemu-aarch64 -L $root"
 
 build="$base/build"
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/aarch64-linux-gnu.cmake" \
-    -DTAVRIN_ARM64_ROOT="$root" -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_WERROR=ON >/dev/null
+arm64_configure "$build" -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 file_of_tavrin=$(file -b "$build/tavrin")
 case "$file_of_tavrin" in

@@ -58,7 +58,8 @@ await() {
     return 1
 }
 
-# Software GL: the same rasteriser on every machine (with-xvfb.sh sets it too).
+# Software GL: the same rasteriser as on Xvfb, which has no other, where
+# the desktop's X server could offer a GPU's.
 export LIBGL_ALWAYS_SOFTWARE=1
 check=build/default/tools/tavrin_desktop_check
 
@@ -94,8 +95,4 @@ fi
 
 # One Tavrin at a time: they share the desktop's screen, pointer and keyboard.
 export TAVRIN_E2E_DISPLAY="$DISPLAY"
-log="build/default/Testing/Temporary/LastTest.log"
-if ! ctest --preset default -L "e2e|storm" -j 1; then
-    echo "desktop-test.sh: tests failed on the $mode desktop; the whole test log is $PWD/$log" >&2
-    exit 1
-fi
+bash scripts/lib/ctest.sh "desktop-test.sh on the $mode desktop" default -L "e2e|storm" -j 1

@@ -9,17 +9,14 @@
 # is how many tests run at once, each on a display of its own; with wm the
 # tests run a second time, one at a time, under openbox and picom.
 e2e_run() {
-    local name=$1 log="build/default/Testing/Temporary/LastTest.log"
+    local name=$1
     export TAVRIN_E2E_BINARY=$2
     export TAVRIN_EMULATOR=$3
     export TAVRIN_E2E_TIME_SCALE=$4
     cmake --preset default >/dev/null
     cmake --build --preset default -j "$(nproc)" --target tavrin_e2e_tests tavrin_storm_tests tavrin_desktop_check >/dev/null
     echo "$name: end-to-end tests on a virtual display, $TAVRIN_E2E_BINARY${3:+ under $3}, bounds x$4, $5 at once"
-    if ! bash scripts/lib/with-xvfb.sh ctest --preset default -L "e2e|storm" -j "$5"; then
-        echo "$name: end-to-end tests failed; the whole test log is $PWD/$log" >&2
-        exit 1
-    fi
+    bash scripts/lib/with-xvfb.sh bash scripts/lib/ctest.sh "$name" default -L "e2e|storm" -j "$5" || exit 1
     if [ "${6:-}" = wm ]; then
         echo "$name: end-to-end tests under a window manager"
         bash scripts/ci/desktop-test.sh wm || exit 1

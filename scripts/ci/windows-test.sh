@@ -17,9 +17,7 @@ bash scripts/lib/deps.sh g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wi
 windows_freeglut
 base="$PWD/build/windows"
 build="$base/build"
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cmake" \
-    -DTAVRIN_WINDOWS_PREFIX="$freeglut_prefix" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WERROR=ON \
-    -DTAVRIN_BUILD_TOOLS=OFF >/dev/null
+windows_configure "$build"
 cmake --build "$build" -j "$(nproc)"
 
 # The zip script checks that the exe imports only Windows' own DLLs.

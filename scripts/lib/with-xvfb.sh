@@ -10,7 +10,8 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 
-screen="${TAVRIN_XVFB_SCREEN:-1920x1080x24}"
+# The server's arguments, the same as the tests' own servers have.
+read -r -a arguments <"$(dirname "$0")/../../tools/xvfb-arguments"
 workdir="$(mktemp -d)"
 xvfb_pid=""
 cleanup() {
@@ -23,8 +24,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$workdir/displayfd"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset +extension XTEST \
-    3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 "${arguments[@]}" 3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 if ! read -r -t 60 display_number <"$workdir/displayfd"; then
     echo "$0: the virtual X server did not start:" >&2
@@ -32,8 +32,6 @@ if ! read -r -t 60 display_number <"$workdir/displayfd"; then
     exit 1
 fi
 export DISPLAY=":$display_number"
-# Software GL: the same rasteriser on every machine.
-export LIBGL_ALWAYS_SOFTWARE=1
 
 status=0
 "$@" || status=$?

@@ -7,9 +7,14 @@
 # scripts/lib/glut-package.sh sourced first.
 #   arm64_root            makes the root once, reuses it while the package
 #                         set is the same; sets `base` and `root`
+#   arm64_configure BUILD [CMAKE ARG...]
+#                         configures a cross build against that root
 #   arm64_package BUILD   cpack -G DEB in a cross build, labelled arm64 and
 #                         depending on the packages that hold the
 #                         libraries the binary needs; prints the .deb
+
+# shellcheck source=../lib/private-apt.sh
+. scripts/lib/private-apt.sh
 
 arm64_root() {
     base="${TAVRIN_ARM64_BASE:-$PWD/build/arm64}"
@@ -23,25 +28,13 @@ arm64_root() {
     stamp="$root/.packages"
     if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "${wanted[*]}" ]; then
         rm -rf "$base/apt" "$root"
-        mkdir -p "$base/apt/lists/partial" "$base/apt/archives/partial" "$base/debs" "$root"
+        mkdir -p "$base/apt" "$base/debs" "$root"
         : >"$base/apt/status"
-        # The machine's own sources, read as an arm64 machine would; state and
-        # downloads kept here.
-        cat >"$base/apt/apt.conf" <<CONF
-APT::Architecture "arm64";
-APT::Architectures { "arm64"; };
-Dir::State::Lists "$base/apt/lists";
-Dir::State::status "$base/apt/status";
-Dir::Cache "$base/apt";
-Dir::Cache::archives "$base/apt/archives";
-APT::Sandbox::User "$(id -un)";
-CONF
-        export APT_CONFIG="$base/apt/apt.conf"
+        # The machine's own sources, read as an arm64 machine would, with an
+        # empty package database.
         echo "arm64: reading the archive's arm64 package lists"
-        apt-get update -qq >"$base/apt/update.log" 2>&1 || {
-            cat "$base/apt/update.log" >&2
-            exit 1
-        }
+        private_apt "$base/apt" 'APT::Architecture "arm64";' 'APT::Architectures { "arm64"; };' \
+            "Dir::State::status \"$base/apt/status\";"
         mapfile -t packages < <(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
             --no-breaks --no-replaces --no-enhances "${wanted[@]}" | grep -v '^ ' | grep -v '^<' | sort -u |
             grep -Ev "$own")
@@ -56,6 +49,11 @@ CONF
         unset APT_CONFIG
         echo "${wanted[*]}" >"$stamp"
     fi
+}
+
+arm64_configure() {
+    cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake" -DTAVRIN_ARM64_ROOT="$root" \
+        "${@:2}" >/dev/null
 }
 
 arm64_package() {

@@ -21,8 +21,7 @@ if [ -n "$(git status --porcelain --untracked-files=normal)" ]; then
     git status --short >&2
     exit 1
 fi
-version=$(sed -n 's/^project(Tavrin VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "release.sh: no version in CMakeLists.txt" >&2; exit 1; }
+version=$(bash scripts/release/version.sh) || { echo "release.sh: no version in CMakeLists.txt" >&2; exit 1; }
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}"
 
 # shellcheck source=../lib/glut-package.sh
@@ -49,8 +48,7 @@ cp "build/release/tavrin_${version}_amd64.deb" "$dist/"
 . scripts/release/arm64-root.sh
 arm64_root
 arm64build="build/arm64/release"
-cmake -S . -B "$arm64build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake" \
-    -DTAVRIN_ARM64_ROOT="$root" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_TOOLS=OFF >/dev/null
+arm64_configure "$arm64build" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_TOOLS=OFF
 cmake --build "$arm64build" -j "$(nproc)" --target tavrin tavrin_docs >/dev/null
 cp "$(arm64_package "$arm64build")" "$dist/"
 
@@ -60,9 +58,7 @@ cp "$(arm64_package "$arm64build")" "$dist/"
 . scripts/release/windows-freeglut.sh
 windows_freeglut
 winbuild="build/windows/release"
-cmake -S . -B "$winbuild" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cmake" \
-    -DTAVRIN_WINDOWS_PREFIX="$freeglut_prefix" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WERROR=ON \
-    -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_TOOLS=OFF >/dev/null
+windows_configure "$winbuild" -DTAVRIN_BUILD_TESTS=OFF
 cmake --build "$winbuild" -j "$(nproc)" --target tavrin >/dev/null
 bash scripts/release/windows-zip.sh "$winbuild/tavrin.exe" "$dist" >/dev/null
 

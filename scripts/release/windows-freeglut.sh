@@ -6,33 +6,31 @@
 # in the archive. The source comes through a private apt configuration
 # whose deb-src line is this machine's own Debian archive.
 #   windows_freeglut      sets `freeglut_prefix` to the installed library
+
+# shellcheck source=../lib/private-apt.sh
+. scripts/lib/private-apt.sh
+
 windows_freeglut() {
     local base="$PWD/build/windows" apt mirror codename version dsc
     apt="$base/apt"
     mirror="${TAVRIN_DEBIAN_MIRROR:-$(bash scripts/lib/apt-mirror.sh)}" || true
     [ -n "$mirror" ] || { echo "windows: no Debian archive in this machine's apt sources; set TAVRIN_DEBIAN_MIRROR" >&2; exit 1; }
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/source"
+    mkdir -p "$apt/source"
     echo "deb-src $mirror $codename main" >"$apt/sources.list"
-    cat >"$apt/apt.conf" <<CONF
-Dir::Etc::sourcelist "$apt/sources.list";
-Dir::Etc::sourceparts "$apt/none";
-Dir::State::Lists "$apt/lists";
-Dir::Cache "$apt";
-APT::Sandbox::User "$(id -un)";
-CONF
-    APT_CONFIG="$apt/apt.conf" apt-get update -qq >"$apt/update.log" 2>&1 || { cat "$apt/update.log" >&2; exit 1; }
-    version=$(APT_CONFIG="$apt/apt.conf" apt-cache showsrc freeglut | sed -n 's/^Version: //p' | sort -V | tail -n 1)
+    private_apt "$apt" "Dir::Etc::sourcelist \"$apt/sources.list\";" "Dir::Etc::sourceparts \"$apt/none\";"
+    version=$(apt-cache showsrc freeglut | sed -n 's/^Version: //p' | sort -V | tail -n 1)
     [ -n "$version" ] || { echo "windows: no freeglut source package in $mirror $codename" >&2; exit 1; }
     freeglut_prefix="$base/freeglut-$version"
     if [ -f "$freeglut_prefix/lib/libfreeglut_static.a" ]; then
         echo "windows: freeglut $version from Debian's source package ($mirror $codename), built before: $freeglut_prefix"
+        unset APT_CONFIG
         return
     fi
     echo "windows: building freeglut $version from Debian's source package ($mirror $codename)"
     rm -rf "$apt/source" "$base/freeglut-build"
     mkdir -p "$apt/source"
-    (cd "$apt/source" && APT_CONFIG="$apt/apt.conf" apt-get source -qq --download-only "freeglut=$version" >/dev/null)
+    (cd "$apt/source" && apt-get source -qq --download-only "freeglut=$version" >/dev/null)
     dsc=$(ls "$apt"/source/freeglut_*.dsc)
     # apt has checked every file against the archive's signed index; the
     # uploader's own signature needs Debian's keyring, which is not asked for.
@@ -51,4 +49,13 @@ CONF
     }
     rm -rf "$freeglut_prefix"
     mv "$freeglut_prefix.part" "$freeglut_prefix"
+    unset APT_CONFIG
+}
+
+# A cross build against that freeglut, in the release's configuration.
+#   windows_configure BUILD [CMAKE ARG...]
+windows_configure() {
+    cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cmake" \
+        -DTAVRIN_WINDOWS_PREFIX="$freeglut_prefix" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WERROR=ON \
+        -DTAVRIN_BUILD_TOOLS=OFF "${@:2}" >/dev/null
 }

@@ -20,7 +20,7 @@ if echo "$imports" | grep -Eqiv "$system_dlls"; then
     echo "windows-zip.sh: $(basename "$exe") needs DLLs that Windows does not ship: $(echo "$imports" | grep -Eiv "$system_dlls" | paste -sd' ' -)" >&2
     exit 1
 fi
-version=$(sed -n 's/^project(Tavrin VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+version=$(bash scripts/release/version.sh)
 # The date the build took for the release (its configure step wrote it).
 epoch="${SOURCE_DATE_EPOCH:-$(cat "$(dirname "$exe")/source-date-epoch" 2>/dev/null || true)}"
 case "$epoch" in

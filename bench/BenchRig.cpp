@@ -41,10 +41,10 @@ Running BenchRig::launch(const Program& p, std::vector<std::string> env, std::ve
 bool BenchRig::firstFrame(const Program& p, Running& r) {
     const auto deadline = Clock::now() + 120s;
     r.window = x.settledWindow("Tavrin", 120s);
-    const auto [px, py] = screen::kInsidePolygonAtRest;
+    const screen::WindowPixel at = screen::kInsidePolygonAtRest;
     // Looked at often: the time to the first frame is what is measured.
-    return r.window != 0 &&
-           waitUntil([&] { return x.screenPixel(r.window, px, py) == p.firstFrame; }, deadline - Clock::now(), 1ms);
+    return r.window != 0 && waitUntil([&] { return x.screenPixel(r.window, at.x, at.y) == p.firstFrame; },
+                                      deadline - Clock::now(), 1ms);
 }
 
 void BenchRig::close(Running& r) {

@@ -17,7 +17,7 @@ void measureLatency(BenchRig& rig, const Program& p, bool tavrin, int events, La
     XSession& x = rig.x;
     // Local (78, 30) is inside the polygon and (88, 30) outside, so
     // world (88, 30) turns red after l and black after j.
-    const auto [px, py] = screen::atRest(88, 30);
+    const screen::WindowPixel at = screen::atRest(88, 30);
     x.focus(r.window);
     while (r.child->readLine(0ms)) {
     }
@@ -34,7 +34,7 @@ void measureLatency(BenchRig& rig, const Program& p, bool tavrin, int events, La
         }
         if (tavrin) {
             // Looked at every millisecond: a fraction of the figure.
-            waitUntil([&] { return x.screenPixel(r.window, px, py) == want; }, 30s, 1ms);
+            waitUntil([&] { return x.screenPixel(r.window, at.x, at.y) == want; }, 30s, 1ms);
             out.keyToPixels.values.push_back(millisSince(t0));
         }
         x.key(right ? XK_l : XK_j, false);

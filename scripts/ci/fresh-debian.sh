@@ -44,26 +44,22 @@ if [ -z "$mirror" ]; then
     exit 2
 fi
 
-bash scripts/lib/deps.sh --only debootstrap git
+bash scripts/lib/deps.sh --only mmdebstrap git
 
 cache="$top/build/roots/$suite.tar"
 if [ ! -s "$cache" ]; then
     mkdir -p "$top/build/roots"
-    staging=$(mktemp -d "$top/build/roots/.debootstrap-$suite.XXXXXX")
-    chmod 755 "$staging"
-    trap 'rm -rf --one-file-system "$staging" "$staging.log"' EXIT
-    echo "Making a minimal Debian $suite root (debootstrap, $mirror)"
-    # In a mount namespace of its own: the /proc and /sys that debootstrap
-    # mounts in the new root go away with it, even if it fails half way.
-    unshare --mount --propagation private \
-        debootstrap --variant=minbase "$suite" "$staging" "$mirror" >"$staging.log" 2>&1 || {
-        tail -20 "$staging.log" >&2
+    echo "Making a minimal Debian $suite root (mmdebstrap, $mirror)"
+    # Written straight to a tarball; what mmdebstrap mounts while it works
+    # lives in a namespace of its own and goes with it, even on a failure.
+    part="$top/build/roots/$suite.part.tar"
+    mmdebstrap --variant=minbase "$suite" "$part" "$mirror" >"$part.log" 2>&1 || {
+        tail -20 "$part.log" >&2
+        rm -f "$part"
         exit 1
     }
-    tar -C "$staging" -cf "$cache.part" .
-    mv "$cache.part" "$cache"
-    rm -rf --one-file-system "$staging" "$staging.log"
-    trap - EXIT
+    mv "$part" "$cache"
+    rm -f "$part.log"
 fi
 
 work=$(mktemp -d "$top/build/roots/$suite.XXXXXX")

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Window.h"
+#include "app/WindowSize.h"
 
 // Where a program watching Tavrin from outside looks: window pixels in the
 // toolkit's and the X server's counting, rows top-down.

@@ -121,7 +121,9 @@ TEST_P(ExactPixelTest, WorldOriginIsThePixelAtTheIntegerCentre) {
 }
 
 TEST_P(ExactPixelTest, OutermostColumnsAndRowsAreDrawnAndNothingInsideThem) {
-    const auto [w, h] = GetParam();
+    // Plain names: clang before 16 cannot capture a structured binding.
+    const int w = GetParam().width;
+    const int h = GetParam().height;
     viewer.addDrawable(new MarkPixels(MarkPixels::What::border, w, h));
     drawFrame();
     int faults = 0;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/ConsoleLines.h"
-#include "tests/support/ScreenModel.h"
+#include "tests/screen/ScreenModel.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Entry point: toolkit and window set-up, the callbacks and the frame clock.
-// Every callback is a one-line forwarder to the viewer.
+// Entry point: toolkit and window set-up, the console's descriptors, the
+// callbacks (app/Callbacks) and the exit status.
 
 #include <GL/freeglut.h>
 #include <fcntl.h>
@@ -15,10 +15,9 @@
 #include <cerrno>
 #endif
 
-#include <cctype>
 #include <iostream>
 
-#include "app/FrameClock.h"
+#include "app/Callbacks.h"
 #include "app/Window.h"
 #ifndef _WIN32
 #include "app/WindowClass.h"
@@ -26,27 +25,6 @@
 #include "viewer/SceneViewer.h"
 
 namespace {
-
-// Read before main; the toolkit resets its clock at glutInit, which is why
-// the first interval can be anything (frameInterval keeps it defined).
-int lastTime = glutGet(GLUT_ELAPSED_TIME);
-
-char foldKey(unsigned char key) { return static_cast<char>(std::tolower(key)); }
-
-void displayCallback() { SceneViewer::instance().render(); }
-void reshapeCallback(int width, int height) { SceneViewer::instance().reshape(width, height); }
-void keyDownCallback(unsigned char key, int, int) { SceneViewer::instance().onKey(foldKey(key), true); }
-void keyUpCallback(unsigned char key, int, int) { SceneViewer::instance().onKey(foldKey(key), false); }
-void mouseCallback(int button, int state, int x, int y) {
-    SceneViewer::instance().onMouseButton(button, state, x, y);
-}
-void motionCallback(int x, int y) { SceneViewer::instance().onMouseMotion(x, y); }
-
-void idleCallback() {
-    const int now = glutGet(GLUT_ELAPSED_TIME);
-    SceneViewer::instance().update(frameInterval(now, lastTime));
-    lastTime = now;
-}
 
 #ifndef _WIN32
 // A closed standard descriptor would be the next one opened, the X
@@ -84,13 +62,7 @@ int main(int argc, char** argv) {
     setWindowClass();
 #endif
 
-    glutDisplayFunc(displayCallback);
-    glutReshapeFunc(reshapeCallback);
-    glutKeyboardFunc(keyDownCallback);
-    glutKeyboardUpFunc(keyUpCallback);
-    glutMouseFunc(mouseCallback);
-    glutMotionFunc(motionCallback);
-    glutIdleFunc(idleCallback);
+    registerCallbacks();
 
     if (SceneViewer::instance().init(INITIAL_WIDTH, INITIAL_HEIGHT)) {
         SceneViewer::instance().buildScene();

@@ -5,10 +5,7 @@
 #   scripts/ci/web-bench.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/lib/deps.sh --only cmake make emscripten node-acorn chromium firefox-esr
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-    bash scripts/lib/deps.sh --only nodejs npm
-fi
+bash scripts/lib/deps.sh --only cmake make emscripten node-acorn
 bash scripts/lib/web-build.sh
-(cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+bash scripts/lib/web-browsers.sh chromium firefox-esr
 node bench/web-bench.mjs "$@"

@@ -33,9 +33,5 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 echo "No display here: opening it in headless Chromium."
-bash scripts/lib/deps.sh --only chromium
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-    bash scripts/lib/deps.sh --only nodejs npm
-fi
-(cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+bash scripts/lib/web-browsers.sh chromium
 node tests/web/screenshot.mjs "$url" "$PWD/build/web/tavrin-web-screenshot.png"

@@ -8,12 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-bash scripts/lib/deps.sh --only cmake make emscripten node-acorn chromium firefox-esr
-# Any node and npm will do; Debian's only where there are none.
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-    bash scripts/lib/deps.sh --only nodejs npm
-fi
+bash scripts/lib/deps.sh --only cmake make emscripten node-acorn
 bash scripts/lib/web-build.sh
-(cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+bash scripts/lib/web-browsers.sh chromium firefox-esr
 cd tests/web
 exec node --test --test-reporter=spec page.test.mjs

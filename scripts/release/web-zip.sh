@@ -14,15 +14,7 @@ cd "$(dirname "$0")/../.."
 for f in tavrin.html tavrin.js tavrin.wasm; do
     [ -f "$page/$f" ] || { echo "web-zip.sh: no $f in $page: build the page first (scripts/lib/web-build.sh)" >&2; exit 1; }
 done
-version=$(sed -n 's/^project(Tavrin VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-# The date the build took for the release (its configure step wrote it).
-epoch="${SOURCE_DATE_EPOCH:-$(cat "$page/../source-date-epoch" 2>/dev/null || true)}"
-case "$epoch" in
-    '' | *[!0-9]*)
-        echo "web-zip.sh: no release date: set SOURCE_DATE_EPOCH, or zip a page of a CMake build" >&2
-        exit 1
-        ;;
-esac
+version=$(bash scripts/release/version.sh)
 name="tavrin-$version-web"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -30,10 +22,4 @@ mkdir "$stage/$name"
 cp "$page/tavrin.html" "$page/tavrin.js" "$page/tavrin.wasm" README.md LICENSE "$stage/$name/"
 chmod 755 "$stage/$name"
 chmod 644 "$stage/$name"/*
-# zip writes local time: give it UTC.
-export TZ=UTC
-find "$stage/$name" -exec touch -h -d "@$epoch" {} +
-rm -f "$out/$name.zip"
-(cd "$stage" && printf '%s\n' "$name/LICENSE" "$name/README.md" "$name/tavrin.html" "$name/tavrin.js" "$name/tavrin.wasm" |
-    zip -q -X -D -9 "$out/$name.zip" -@)
-echo "$out/$name.zip"
+bash scripts/release/zip-folder.sh "$stage" "$name" "$out" "$page/../source-date-epoch"

@@ -21,14 +21,6 @@ if echo "$imports" | grep -Eqiv "$system_dlls"; then
     exit 1
 fi
 version=$(bash scripts/release/version.sh)
-# The date the build took for the release (its configure step wrote it).
-epoch="${SOURCE_DATE_EPOCH:-$(cat "$(dirname "$exe")/source-date-epoch" 2>/dev/null || true)}"
-case "$epoch" in
-    '' | *[!0-9]*)
-        echo "windows-zip.sh: no release date: set SOURCE_DATE_EPOCH, or zip an exe of a CMake build" >&2
-        exit 1
-        ;;
-esac
 name="tavrin-$version-windows-x86_64"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -37,10 +29,4 @@ cp "$exe" "$stage/$name/tavrin.exe"
 cp README.md LICENSE "$stage/$name/"
 chmod 755 "$stage/$name" "$stage/$name/tavrin.exe"
 chmod 644 "$stage/$name/README.md" "$stage/$name/LICENSE"
-# zip writes local time: give it UTC.
-export TZ=UTC
-find "$stage/$name" -exec touch -h -d "@$epoch" {} +
-rm -f "$out/$name.zip"
-(cd "$stage" && printf '%s\n' "$name/LICENSE" "$name/README.md" "$name/tavrin.exe" |
-    zip -q -X -D -9 "$out/$name.zip" -@)
-echo "$out/$name.zip"
+bash scripts/release/zip-folder.sh "$stage" "$name" "$out" "$(dirname "$exe")/source-date-epoch"

@@ -12,4 +12,4 @@ bash scripts/lib/deps.sh --only cmake make emscripten node-acorn
 bash scripts/lib/web-build.sh
 bash scripts/lib/web-browsers.sh chromium firefox-esr
 cd tests/web
-exec node --test --test-reporter=spec page.test.mjs
+exec node --test page.test.mjs

@@ -7,8 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/lib/deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target tavrin tavrin-snap >/dev/null
+bash scripts/lib/build.sh release tavrin tavrin-snap >/dev/null
 bin=build/release/tavrin
 snap=build/release/tools/tavrin-snap
 

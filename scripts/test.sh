@@ -16,6 +16,5 @@ if [ "$preset" = clang ]; then
 else
     bash scripts/lib/deps.sh
 fi
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
+bash scripts/lib/build.sh "$preset"
 bash scripts/lib/with-xvfb.sh bash scripts/lib/ctest.sh test.sh "$preset" -j "$(nproc)" "$@"

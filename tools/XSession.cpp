@@ -247,6 +247,29 @@ bool XSession::rootPosition(Window window, int& x, int& y) {
     return XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
 }
 
+bool XSession::standsStill(Window window, std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+    int x = 0;
+    int y = 0;
+    if (!rootPosition(window, x, y)) {
+        return false;
+    }
+    auto since = std::chrono::steady_clock::now();
+    return waitUntil(
+        [&] {
+            int nowX = 0;
+            int nowY = 0;
+            const auto now = std::chrono::steady_clock::now();
+            if (!rootPosition(window, nowX, nowY) || nowX != x || nowY != y) {
+                x = nowX;
+                y = nowY;
+                since = now;
+                return false;
+            }
+            return now - since >= quiet;
+        },
+        timeout);
+}
+
 bool XSession::pointerInside(Window window) {
     Window root = 0;
     Window child = 0;

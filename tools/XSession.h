@@ -66,6 +66,9 @@ public:
     bool managed(Window window);
     // The window's top-left on the screen, in root coordinates.
     bool rootPosition(Window window, int& x, int& y);
+    // Whether the window has kept its place on the screen for `quiet`,
+    // waiting up to `timeout` for that.
+    bool standsStill(Window window, std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
     // Whether the pointer is over the window's client area.
     bool pointerInside(Window window);
     // Whether a key pressed now goes to the window: the input focus is on

@@ -19,8 +19,7 @@ case "$mode" in
         ;;
 esac
 bash scripts/lib/deps.sh gnuplot-nox
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target tavrin tavrin_floor tavrin_required tavrin_swapcount tavrin-bench >/dev/null
+bash scripts/lib/build.sh release tavrin tavrin_floor tavrin_required tavrin_swapcount tavrin-bench >/dev/null
 b=build/release
 programs=("$b/tavrin" "$b/bench/tavrin_floor" "$b/bench/tavrin_required" "$PWD/$b/bench/libtavrin_swapcount.so")
 if [ "$mode" = --gate ]; then

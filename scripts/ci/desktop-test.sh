@@ -25,8 +25,7 @@ if [ "$mode" = wm ] && [ -z "${TAVRIN_DESKTOP_ON_XVFB:-}" ]; then
     TAVRIN_DESKTOP_ON_XVFB=1 exec bash scripts/lib/with-xvfb.sh bash scripts/ci/desktop-test.sh wm
 fi
 
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+bash scripts/lib/build.sh default
 
 workdir="$(mktemp -d)"
 pids=()

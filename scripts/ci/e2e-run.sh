@@ -13,8 +13,7 @@ e2e_run() {
     export TAVRIN_E2E_BINARY=$2
     export TAVRIN_EMULATOR=$3
     export TAVRIN_E2E_TIME_SCALE=$4
-    cmake --preset default >/dev/null
-    cmake --build --preset default -j "$(nproc)" --target tavrin_e2e_tests tavrin_storm_tests tavrin_desktop_check >/dev/null
+    bash scripts/lib/build.sh default tavrin_e2e_tests tavrin_storm_tests tavrin_desktop_check >/dev/null
     echo "$name: end-to-end tests on a virtual display, $TAVRIN_E2E_BINARY${3:+ under $3}, bounds x$4, $5 at once"
     bash scripts/lib/with-xvfb.sh bash scripts/lib/ctest.sh "$name" default -L "e2e|storm" -j "$5" || exit 1
     if [ "${6:-}" = wm ]; then

@@ -47,8 +47,11 @@ fi
 bash scripts/lib/deps.sh --only mmdebstrap git
 
 cache="$top/build/roots/$suite.tar"
+mkdir -p "$top/build/roots"
+# Runs at once make the root once: the second waits and takes it.
+exec 8>"$cache.lock"
+flock 8
 if [ ! -s "$cache" ]; then
-    mkdir -p "$top/build/roots"
     echo "Making a minimal Debian $suite root (mmdebstrap, $mirror)"
     # Written straight to a tarball; what mmdebstrap mounts while it works
     # lives in a namespace of its own and goes with it, even on a failure.
@@ -61,6 +64,7 @@ if [ ! -s "$cache" ]; then
     mv "$part" "$cache"
     rm -f "$part.log"
 fi
+exec 8>&-
 
 work=$(mktemp -d "$top/build/roots/$suite.XXXXXX")
 # The root's own users (apt's, the test users) must reach into it.

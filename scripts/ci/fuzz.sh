@@ -8,8 +8,7 @@ cd "$(dirname "$0")/../.."
 
 seconds="${1:-60}"
 bash scripts/lib/deps.sh --clang-runtime
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target tavrin_events_fuzzer
+bash scripts/lib/build.sh fuzz tavrin_events_fuzzer
 mkdir -p build/fuzz/corpus
 
 # The driver stays mapped so that its own allocations can be told apart

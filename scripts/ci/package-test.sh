@@ -17,8 +17,7 @@ fi
 suite="${1:-trixie}"
 bash scripts/lib/deps.sh dpkg-dev file
 if [ -z "$deb" ]; then
-    cmake --preset release >/dev/null
-    cmake --build --preset release -j "$(nproc)" --target tavrin tavrin_docs >/dev/null
+    bash scripts/lib/build.sh release tavrin tavrin_docs >/dev/null
     (cd build/release && rm -f tavrin_*.deb && cpack -G DEB >/dev/null)
     deb=$(ls build/release/tavrin_*_amd64.deb)
 fi
@@ -29,8 +28,7 @@ dpkg-deb --contents "$deb" | awk '{print "  " $NF}'
 # The check runs from outside the package: the end-to-end start-up test
 # against /usr/bin/tavrin, linked only to what the root gets from its own
 # archive.
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target tavrin_e2e_tests >/dev/null
+bash scripts/lib/build.sh default tavrin_e2e_tests >/dev/null
 
 # shellcheck disable=SC2016
 bash scripts/ci/fresh-debian.sh --with "$deb" --with build/default/tests/tavrin_e2e_tests "$suite" bash -c '

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/WindowPixel.h"
+
 namespace e2e {
 
 std::chrono::milliseconds scaled(std::chrono::milliseconds bound) {
@@ -170,6 +172,22 @@ bool TavrinProcess::windowsProgram() const {
     if (window == 0) {
         return ::testing::AssertionFailure()
                << "no window titled Tavrin" << (managedDesktop ? " that the window manager took on" : "");
+    }
+    // Some window managers place the window only once it shows its first
+    // frame (weston moves it by its frame's margin then), and a pointer event
+    // sent across a move lands elsewhere in the window.
+    if (managedDesktop) {
+        const screen::WindowPixel at = screen::kInsidePolygonAtRest;
+        const auto drawnSomething = [&] {
+            const Image i = x.capture(x.drawn(window));
+            return i.contains(at.x, at.y) && i.at(at.x, at.y) != Rgb{0, 0, 0};
+        };
+        if (!waitUntil(drawnSomething, e2e::scaled(seconds(60)))) {
+            return ::testing::AssertionFailure() << "the window showed no frame under the window manager";
+        }
+        if (!x.standsStill(window, e2e::scaled(std::chrono::milliseconds(500)), e2e::scaled(seconds(60)))) {
+            return ::testing::AssertionFailure() << "the window manager kept moving the window";
+        }
     }
     // As a user would: the pointer over the window and one click in it, with
     // the middle button, which Tavrin reports nothing for.

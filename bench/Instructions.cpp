@@ -54,43 +54,39 @@ std::string shortObject(const std::string& entry, const std::string& buildDir) {
 }
 
 double instructionsPerFrame(BenchRig& rig, const Program& p, int shortFrames, int longFrames, Profile* perFrame) {
-    double totals[2] = {0, 0};
-    Profile functions[2];
-    const int frames[2] = {shortFrames, longFrames};
-    for (int i = 0; i < 2; ++i) {
-        const std::string out = rig.scratchDir() + "/callgrind-" + std::to_string(i) + ".out";
-        Running r = rig.launch(p,
-                               {"LD_PRELOAD=" + rig.swapcount(), "TAVRIN_BENCH_FRAMES=" + std::to_string(frames[i]),
-                                "LP_NUM_THREADS=0"},
-                               {"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + out});
-        if (!r.child->wait(600s)) {
-            std::cerr << p.name << ": callgrind run did not end\n";
-            r.child->kill(SIGKILL);
-            return 0;
-        }
-        std::ifstream in(out);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.rfind("summary:", 0) == 0) {
-                totals[i] = std::stod(line.substr(8));
-            }
-        }
-        if (perFrame != nullptr) {
-            functions[i] = annotate(out, rig.buildDir());
-        }
-        std::remove(out.c_str());
-        if (totals[i] <= 0) {
-            std::cerr << p.name << ": callgrind wrote no total\n";
-            return 0;
+    const std::string out = rig.scratchDir() + "/callgrind.out";
+    Running r = rig.launch(p,
+                           {"LD_PRELOAD=" + rig.swapcount(), "TAVRIN_BENCH_FRAMES=" + std::to_string(longFrames),
+                            "TAVRIN_BENCH_COUNT_FROM=" + std::to_string(shortFrames), "LP_NUM_THREADS=0"},
+                           {"/usr/bin/valgrind", "--tool=callgrind", "--instr-atstart=no",
+                            "--callgrind-out-file=" + out});
+    if (!r.child->wait(600s)) {
+        std::cerr << p.name << ": callgrind run did not end\n";
+        r.child->kill(SIGKILL);
+        return 0;
+    }
+    // With instrumentation stopped before exit, "summary:" says 0 and
+    // "totals:" holds what was counted.
+    double total = 0;
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("totals:", 0) == 0) {
+            total = std::stod(line.substr(7));
         }
     }
-    const double span = static_cast<double>(frames[1] - frames[0]);
-    if (perFrame != nullptr) {
-        for (const auto& [name, cost] : functions[1]) {
-            (*perFrame)[name] = (cost - functions[0][name]) / span;
+    const double span = static_cast<double>(longFrames - shortFrames);
+    if (perFrame != nullptr && total > 0) {
+        for (const auto& [name, cost] : annotate(out, rig.buildDir())) {
+            (*perFrame)[name] = cost / span;
         }
     }
-    return (totals[1] - totals[0]) / span;
+    std::remove(out.c_str());
+    if (total <= 0) {
+        std::cerr << p.name << ": callgrind counted nothing\n";
+        return 0;
+    }
+    return total / span;
 }
 
 double agreedInstructionsPerFrame(BenchRig& rig, const Program& p, int shortFrames, int longFrames) {

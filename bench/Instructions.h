@@ -9,9 +9,10 @@
 // Function name → instructions (per frame, once differenced).
 using Profile = std::map<std::string, double>;
 
-// Instructions per frame under callgrind: the difference between a run of
-// `longFrames` and one of `shortFrames`, so start-up and exit cancel out.
-// With `perFrame`, the same difference for every function. 0 if a run failed.
+// Instructions per frame under callgrind, counted from the `shortFrames`-th
+// buffer swap to the `longFrames`-th of one run, so that start-up and exit
+// are left out. With `perFrame`, the same for every function. 0 if the run
+// failed.
 double instructionsPerFrame(BenchRig& rig, const Program& p, int shortFrames, int longFrames, Profile* perFrame);
 // The same count, measured until two measurements agree within 0.1 % (at
 // most four); 0 when none do or a run fails.

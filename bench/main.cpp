@@ -91,8 +91,8 @@ Results measure(BenchRig& rig, const Settings& settings, const Program (&program
 int gate(BenchRig& rig, const Settings& settings, const Program& required, const Program& tavrin) {
     const double floor = agreedInstructionsPerFrame(rig, required, settings.callgrindShort, settings.callgrindLong);
     const double ours = agreedInstructionsPerFrame(rig, tavrin, settings.callgrindShort, settings.callgrindLong);
-    std::printf("instructions per frame (callgrind, %d frames minus %d): required calls inline %.0f, Tavrin %.0f\n",
-                settings.callgrindLong, settings.callgrindShort, floor, ours);
+    std::printf("instructions per frame (callgrind, frames %d to %d): required calls inline %.0f, Tavrin %.0f\n",
+                settings.callgrindShort + 1, settings.callgrindLong, floor, ours);
     if (floor <= 0 || ours <= 0) {
         std::printf("gate: FAILED, a count is missing or no two measurements agree\n");
         return 1;

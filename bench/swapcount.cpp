@@ -3,7 +3,10 @@
 // TAVRIN_BENCH_FRAMES=N the program exits normally after N frames; at exit
 // the count and the time between the first and the last swap go to the file
 // named by TAVRIN_BENCH_STATS, followed by every frame time in milliseconds,
-// one a line.
+// one a line. Under callgrind started with --instr-atstart=no,
+// TAVRIN_BENCH_COUNT_FROM=K counts the instructions from the K-th swap to
+// the N-th alone: start-up, which callgrind would make most of the run,
+// goes by uncounted.
 
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -12,10 +15,20 @@
 #include <cstdlib>
 #include <ctime>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+// Without valgrind's headers nothing is counted, and a count of nothing
+// fails the measurement rather than passing for one.
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
 namespace {
 
 long frames = 0;
 long limit = -1;
+long countFrom = -1;
 double firstSwap = 0;
 double lastSwap = 0;
 // Fixed storage: the swap path must not allocate. Frames past it are
@@ -32,6 +45,9 @@ double now() {
 __attribute__((constructor)) void start() {
     if (const char* n = std::getenv("TAVRIN_BENCH_FRAMES")) {
         limit = std::atol(n);
+    }
+    if (const char* k = std::getenv("TAVRIN_BENCH_COUNT_FROM")) {
+        countFrom = std::atol(k);
     }
 }
 
@@ -62,7 +78,11 @@ extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     if (frames++ == 0) {
         firstSwap = lastSwap;
     }
+    if (frames == countFrom) {
+        CALLGRIND_START_INSTRUMENTATION;
+    }
     if (frames == limit) {
+        CALLGRIND_STOP_INSTRUMENTATION;
         std::exit(0);
     }
 }

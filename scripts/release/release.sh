@@ -35,7 +35,7 @@ rm -rf "$dist"
 mkdir -p "$dist"
 echo "release.sh: Tavrin $version, dated $(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')"
 
-git archive --format=tar --prefix="tavrin-$version/" HEAD | gzip -9n >"$dist/tavrin-$version.tar.gz"
+bash scripts/release/source-archive.sh "$dist" >/dev/null
 
 # amd64: the release preset, packaged.
 cmake --preset release >/dev/null

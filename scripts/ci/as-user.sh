@@ -5,20 +5,40 @@
 # machine (and its temporary directory) would do. Makes the users if they
 # are missing; needs root.
 #   scripts/ci/as-user.sh USER[,USER...] COMMAND [ARG...]
+#   scripts/ci/as-user.sh --each USER 'SHELL COMMAND' [USER 'SHELL COMMAND']...
+#     each user a command of their own, all at once
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-if [ $# -lt 2 ]; then
+usage() {
     echo "usage: $0 USER[,USER...] COMMAND [ARG...]" >&2
+    echo "       $0 --each USER 'SHELL COMMAND' [USER 'SHELL COMMAND']..." >&2
     exit 2
+}
+users=()
+commands=()
+if [ "${1:-}" = --each ]; then
+    shift
+    [ $# -ge 2 ] && [ $(($# % 2)) -eq 0 ] || usage
+    while [ $# -gt 0 ]; do
+        users+=("$1")
+        commands+=("$2")
+        shift 2
+    done
+else
+    [ $# -ge 2 ] || usage
+    IFS=, read -r -a users <<<"$1"
+    shift
+    for _ in "${users[@]}"; do
+        commands+=("$(printf '%q ' "$@")")
+    done
 fi
 bash scripts/lib/deps.sh --only git
-IFS=, read -r -a users <<<"$1"
-shift
 top=$PWD
 
 pids=()
-for u in "${users[@]}"; do
+for i in "${!users[@]}"; do
+    u=${users[$i]}
     id "$u" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$u"
     home=$(getent passwd "$u" | cut -d: -f6)
     rm -rf "$home/tavrin"
@@ -27,7 +47,7 @@ for u in "${users[@]}"; do
     chown -R "$u:" "$home/tavrin"
     (
         cd "$home/tavrin"
-        runuser -u "$u" -- "$@" >"$home/run.log" 2>&1
+        runuser -u "$u" -- bash -c "${commands[$i]}" >"$home/run.log" 2>&1
     ) &
     pids+=($!)
 done
@@ -36,11 +56,11 @@ status=0
 for i in "${!users[@]}"; do
     home=$(getent passwd "${users[$i]}" | cut -d: -f6)
     if wait "${pids[$i]}"; then
-        echo "== as ${users[$i]}: passed ($*)"
+        echo "== as ${users[$i]}: passed (${commands[$i]})"
         tail -3 "$home/run.log"
     else
         status=1
-        echo "== as ${users[$i]}: FAILED ($*)"
+        echo "== as ${users[$i]}: FAILED (${commands[$i]})"
         tail -60 "$home/run.log"
     fi
 done

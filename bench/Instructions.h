@@ -6,7 +6,7 @@
 
 #include "bench/BenchRig.h"
 
-// Function name → instructions (per frame, once differenced).
+// Function name → instructions (per frame, once divided by the frames counted).
 using Profile = std::map<std::string, double>;
 
 // Instructions per frame under callgrind, counted from the `shortFrames`-th

@@ -46,14 +46,16 @@ int main(int argc, char** argv) {
     if (!drawn) {
         std::fprintf(stderr, "tavrin-snap: the window never showed the marker; saving what it shows\n");
     }
-    if (!writePng(argv[1], image)) {
+    const bool written = writePng(argv[1], image);
+    if (written) {
+        std::printf("Screenshot of the Tavrin window (%d x %d) saved to %s\n", image.width, image.height,
+                    argv[1]);
+    } else {
         std::fprintf(stderr, "tavrin-snap: cannot write %s\n", argv[1]);
-        return 1;
     }
-    std::printf("Screenshot of the Tavrin window (%d x %d) saved to %s\n", image.width, image.height,
-                argv[1]);
+    // Closed whatever became of the screenshot: nobody else will close it.
     if (close) {
         x.requestClose(window);
     }
-    return drawn ? 0 : 1;
+    return drawn && written ? 0 : 1;
 }

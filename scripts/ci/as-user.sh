@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Runs a command as one or more normal users at once, each on a fresh clone
 # of this tree's committed HEAD in its own home: what two people sharing a
-# machine (and its temporary directory) would do. Makes the users if they
-# are missing; needs root.
+# machine (and its temporary directory) would do. The clone's folder has a
+# name with what users' folder names may have (a space, quotes, brackets,
+# &, #, a tab, non-ASCII), which the scripts and the build must take as it
+# is. Makes the users if they are missing; needs root.
 #   scripts/ci/as-user.sh USER[,USER...] COMMAND [ARG...]
 #   scripts/ci/as-user.sh --each USER 'SHELL COMMAND' [USER 'SHELL COMMAND']...
 #     each user a command of their own, all at once
@@ -35,18 +37,19 @@ else
 fi
 bash scripts/lib/deps.sh --only git
 top=$PWD
+folder=$'My Projects \'q\' "d" (1) & #\tTavrin é'
 
 pids=()
 for i in "${!users[@]}"; do
     u=${users[$i]}
     id "$u" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$u"
     home=$(getent passwd "$u" | cut -d: -f6)
-    rm -rf "$home/tavrin"
+    rm -rf "${home:?}/$folder"
     # Cloned here and handed over: git will not serve another user's tree.
-    git clone -q "$top" "$home/tavrin"
-    chown -R "$u:" "$home/tavrin"
+    git clone -q "$top" "$home/$folder/tavrin"
+    chown -R "$u:" "$home/$folder"
     (
-        cd "$home/tavrin"
+        cd "$home/$folder/tavrin"
         runuser -u "$u" -- bash -c "${commands[$i]}" >"$home/run.log" 2>&1
     ) &
     pids+=($!)

@@ -17,7 +17,7 @@ fi
 suite="${1:-trixie}"
 bash scripts/lib/deps.sh dpkg-dev file
 if [ -z "$deb" ]; then
-    bash scripts/lib/build.sh release tavrin tavrin_docs >/dev/null
+    bash scripts/lib/build.sh release tavrin >/dev/null
     (cd build/release && rm -f tavrin_*.deb && cpack -G DEB >/dev/null)
     deb=$(ls build/release/tavrin_*_amd64.deb)
 fi

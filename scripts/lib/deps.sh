@@ -17,7 +17,7 @@ set -euo pipefail
 . "$(dirname "$0")/glut-package.sh"
 
 packages=(
-    cmake g++ make
+    cmake ninja-build g++ make
     "$glut" libglu1-mesa-dev libgl1-mesa-dri         # the toolkit, GLU and Mesa's software rasteriser
     libx11-dev libxtst-dev libpng-dev                # driving and capturing windows from outside
     libgtest-dev valgrind                            # the tests and the memcheck session
@@ -53,11 +53,21 @@ done
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     # Without a way to become root, say what root must do and change nothing.
+    # Whether sudo may install is found out before anything is said to be
+    # installing: it may ask for the password, then refuse.
     why=""
     if ! command -v sudo >/dev/null 2>&1; then
         why="there is no sudo"
-    elif ! sudo -n true 2>/dev/null && [ ! -t 0 ]; then
-        why="sudo needs a password and there is no terminal to ask on"
+    elif ! sudo -n true 2>/dev/null; then
+        if [ ! -t 0 ]; then
+            why="sudo needs a password and there is no terminal to ask on"
+        else
+            echo "Installing ${missing[*]} needs root: sudo may ask for this user's password."
+            sudo -v || why="sudo refused this user"
+        fi
+    fi
+    if [ -z "$why" ] && ! sudo -n -l apt-get >/dev/null 2>&1; then
+        why="sudo does not let this user run apt-get"
     fi
     if [ -n "$why" ]; then
         {

@@ -11,8 +11,8 @@
 #                                   wasm), README, licence
 #   SHA256SUMS
 # and checks them: lintian (pedantic, with informational tags, failing on
-# any tag), hardening-check on both binaries, desktop-file-validate and
-# appstreamcli on what the packages install.
+# any tag), the hardening of both binaries (hardening-check.sh), and
+# desktop-file-validate and appstreamcli on what the packages install.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -39,7 +39,7 @@ bash scripts/release/source-archive.sh "$dist" >/dev/null
 
 # amd64: the release preset, packaged.
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target tavrin tavrin_docs >/dev/null
+cmake --build --preset release -j "$(nproc)" --target tavrin >/dev/null
 (cd build/release && rm -f tavrin_*.deb && cpack -G DEB >/dev/null)
 cp "build/release/tavrin_${version}_amd64.deb" "$dist/"
 
@@ -49,7 +49,7 @@ cp "build/release/tavrin_${version}_amd64.deb" "$dist/"
 arm64_root
 arm64build="build/arm64/release"
 arm64_configure "$arm64build" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_TOOLS=OFF
-cmake --build "$arm64build" -j "$(nproc)" --target tavrin tavrin_docs >/dev/null
+cmake --build "$arm64build" -j "$(nproc)" --target tavrin >/dev/null
 cp "$(arm64_package "$arm64build")" "$dist/"
 
 # Windows: cross-built with MinGW-w64 against freeglut built from Debian's
@@ -78,14 +78,15 @@ for deb in "$dist"/*.deb; do
     fi
     unpacked=$(mktemp -d)
     dpkg-deb -x "$deb" "$unpacked"
-    # Debian 12's C start files carry no control-flow marking, so the linker
-    # can mark no program there, however it was compiled: that one is not
-    # asked for.
-    if ! hardening-check --nocfprotection "$unpacked/usr/bin/tavrin" >"$unpacked.hardening" 2>&1; then
-        echo "release.sh: hardening-check on $(basename "$deb"):" >&2
-        cat "$unpacked.hardening" >&2
+    case "$deb" in
+        *_arm64.deb) unstripped="$arm64build/tavrin" ;;
+        *) unstripped=build/release/tavrin ;;
+    esac
+    if ! bash scripts/release/hardening-check.sh "$unpacked/usr/bin/tavrin" "$unstripped" >"$unpacked.hardening" 2>&1; then
+        echo "release.sh: hardening of $(basename "$deb"):" >&2
         failed=1
     fi
+    cat "$unpacked.hardening" >&2
     desktop-file-validate "$unpacked/usr/share/applications/tavrin.desktop" || failed=1
     appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml >"$unpacked.appstream" 2>&1 || {
         cat "$unpacked.appstream" >&2

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "TavrinBinary.h"
 #include "tools/WindowPixel.h"
 
 namespace e2e {

@@ -66,7 +66,7 @@ check() {
 run_as() { runuser -u "$1" -- bash -c 'cd "$1" && bash scripts/test.sh' run "$2" </dev/null; }
 check "without sudo" tavrin-nosudo
 
-apt-get install -y -qq --no-install-recommends sudo >/dev/null
+apt-get update -qq && apt-get install -y -qq --no-install-recommends sudo >/dev/null
 # script(1) gives the command a terminal, so that sudo asks; what is written
 # to it is typed there, once sudo has asked.
 run_as() {

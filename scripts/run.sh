@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/lib/tmpdir.sh run.sh
+bash scripts/lib/preflight.sh run.sh
 bash scripts/lib/deps.sh
 bash scripts/lib/build.sh release tavrin tavrin-snap >/dev/null
 bin=build/release/tavrin

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 preset="${1:-default}"
 shift $(($# > 0 ? 1 : 0))
-bash scripts/lib/tmpdir.sh test.sh
+bash scripts/lib/preflight.sh test.sh
 if [ "$preset" = clang ]; then
     bash scripts/lib/deps.sh clang
 else

@@ -3,9 +3,9 @@
 # Runs a command as one or more normal users at once, each on a fresh clone
 # of this tree's committed HEAD in its own home: what two people sharing a
 # machine (and its temporary directory) would do. The clone's folder has a
-# name with what users' folder names may have (a space, quotes, brackets,
-# &, #, a tab, non-ASCII), which the scripts and the build must take as it
-# is. Makes the users if they are missing; needs root.
+# name with what users' folder names may have (a space, a single quote,
+# brackets, &, #, a tab, non-ASCII), which the scripts and the build must
+# take as it is. Makes the users if they are missing; needs root.
 #   scripts/ci/as-user.sh USER[,USER...] COMMAND [ARG...]
 #   scripts/ci/as-user.sh --each USER 'SHELL COMMAND' [USER 'SHELL COMMAND']...
 #     each user a command of their own, all at once
@@ -37,7 +37,7 @@ else
 fi
 bash scripts/lib/deps.sh --only git
 top=$PWD
-folder=$'My Projects \'q\' "d" (1) & #\tTavrin é'
+folder=$'My Projects \'q\' (1) & #\tTavrin é'
 
 pids=()
 for i in "${!users[@]}"; do

@@ -5,6 +5,7 @@
 #   the clone moved to another folder: the build tree from the old path is
 #     made again, said in one line, and Tavrin runs;
 #   TMPDIR naming no folder: one line saying what to do, status 1;
+#   a folder whose name CMake cannot build in (a double quote): the same;
 #   the screenshot's path taken by a folder: the window is closed all the
 #     same, the failure is said, status 1.
 # Each run is bounded, so a hang fails the check instead of holding it.
@@ -14,7 +15,8 @@ cd "$(dirname "$0")/../.."
 
 logs=$(mktemp -d)
 moved="$(dirname "$PWD")/moved clone"
-trap 'rm -rf "$logs" "$moved"' EXIT
+quoted="$(dirname "$PWD")/a \"quoted\" folder"
+trap 'rm -rf "$logs" "$moved" "$quoted"' EXIT
 failures=0
 fail() {
     echo "FAIL ($1): $2" >&2
@@ -45,6 +47,14 @@ run "TMPDIR" . TMPDIR=/nonexistent/tmp
 [ "$(wc -l <"$logs/err")" -eq 1 ] && said err "TMPDIR is '/nonexistent/tmp', which is not a folder" ||
     fail "TMPDIR" "not one line naming TMPDIR"
 
+rm -rf "$quoted"
+mkdir "$quoted"
+tar --exclude=./build -cf - . | tar -xf - -C "$quoted"
+run "quoted folder" "$quoted"
+[ "$status" -eq 1 ] || fail "quoted folder" "exit status $status, not 1"
+[ "$(wc -l <"$logs/err")" -eq 1 ] && said err "CMake cannot build in a folder whose path holds a double quote" ||
+    fail "quoted folder" "not one line saying what to do"
+
 shot=build/release/tavrin-screenshot.png
 rm -rf "$shot"
 mkdir "$shot"
@@ -55,4 +65,4 @@ said err "tavrin-snap: cannot write $PWD/$shot" || fail "screenshot" "the failur
 said out "Tavrin ended with exit status 0." || fail "screenshot" "the window was not closed"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "run-failures.sh: a moved clone, a missing TMPDIR and an unwritable screenshot each handled"
+echo "run-failures.sh: a moved clone, a missing TMPDIR, a folder CMake cannot take and an unwritable screenshot each handled"

@@ -4,8 +4,8 @@
 # and runs the test command gets one message naming what is missing and the
 # command root should run, a non-zero status, and no change to the machine:
 #   without sudo, with no terminal;
-#   with sudo but not in sudoers, at a terminal, typing the right password
-#     when sudo asks (sudo then refuses).
+#   with sudo but not in sudoers, at a terminal, ready to type the right
+#     password if sudo asks (it refuses such a user, asking or not).
 # Run as root in a fresh root (scripts/ci/fresh-debian.sh), before anything
 # is installed: it installs sudo between the two.
 set -euo pipefail
@@ -67,8 +67,8 @@ run_as() { runuser -u "$1" -- bash -c 'cd "$1" && bash scripts/test.sh' run "$2"
 check "without sudo" tavrin-nosudo
 
 apt-get update -qq && apt-get install -y -qq --no-install-recommends sudo >/dev/null
-# script(1) gives the command a terminal, so that sudo asks; what is written
-# to it is typed there, once sudo has asked.
+# script(1) gives the command a terminal, so that sudo may ask; what is
+# written to it is typed there, once sudo has asked.
 run_as() {
     local typed="$logs/typed"
     rm -f "$typed"

@@ -15,11 +15,16 @@
 #include <cerrno>
 #endif
 
+#include <cstring>
 #include <iostream>
+#include <regex>
+#include <string>
 
 #include "app/Callbacks.h"
 #include "app/Window.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include "app/Latin1Keys.h"
+#else
 #include "app/WindowClass.h"
 #endif
 #include "viewer/SceneViewer.h"
@@ -40,6 +45,34 @@ void fillClosedStandardDescriptors() {
 }
 #endif
 
+// The toolkit reads -geometry before the program can give the window's
+// size, and counts a negative offset from a size it never set: "-0-0" put
+// the window anywhere. The size part of -geometry is ignored (the window
+// is always 1270 x 600), so the -geometry it will read, the last, is
+// given Tavrin's own size in place of any, kept in `completed`; one that
+// is no geometry is left for the toolkit to ignore.
+void completeGeometry(int argc, char** argv, std::string& completed) {
+    int at = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-display") == 0) {
+            ++i;
+        } else if (std::strcmp(argv[i], "-geometry") == 0) {
+            at = ++i;
+        }
+    }
+    if (at == 0) {
+        return;
+    }
+    // X's [=][W][xH][{+-}X[{+-}Y]]
+    static const std::regex geometry(R"(^(=?)\d*(?:[xX]\d+)?((?:[+-][+-]?\d+){0,2})$)");
+    std::cmatch part;
+    if (!std::regex_match(argv[at], part, geometry)) {
+        return;
+    }
+    completed = part.str(1) + std::to_string(INITIAL_WIDTH) + "x" + std::to_string(INITIAL_HEIGHT) + part.str(2);
+    argv[at] = completed.data();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +83,8 @@ int main(int argc, char** argv) {
 #else
     fillClosedStandardDescriptors();
 #endif
+    std::string geometry;
+    completeGeometry(argc, argv, geometry);
     glutInit(&argc, argv);
     // A close from the window manager returns from the main loop, so that
     // the status can say whether the report got through; returning from
@@ -58,7 +93,9 @@ int main(int argc, char** argv) {
     glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
     glutInitDisplayMode(DISPLAY_MODE);
     glutCreateWindow(WINDOW_TITLE);
-#ifndef _WIN32
+#ifdef _WIN32
+    dropKeysOutsideLatin1();
+#else
     setWindowClass();
 #endif
 

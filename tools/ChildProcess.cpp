@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,8 +77,19 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     }
     envp.push_back(nullptr);
 
+    const pid_t parent = getpid();
     childPid = fork();
     if (childPid == 0) {
+        // The child ends with the thread that started it, however that
+        // ends: a test killed outright, or hung up with its terminal, must
+        // leave no X server or program behind. If the parent died before
+        // that, the child has already been handed to another and ends here.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) {
+            childFailed("cannot tie to its parent ", args[0]);
+        }
+        if (getppid() != parent) {
+            _exit(127);
+        }
         // The pipes' unused ends close at exec (O_CLOEXEC).
         dup2(errPipe[1], STDERR_FILENO);
         if (!streams.stdoutFile.empty()) {

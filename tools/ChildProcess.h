@@ -35,7 +35,9 @@ struct ChildStreams {
 };
 
 // Runs a program with its stdout and stderr on pipes, as a user's terminal
-// or a script would, and reads its console line by line with a bound.
+// or a script would, and reads its console line by line with a bound. The
+// program gets SIGTERM when the thread that started it ends, so a thread
+// that will not outlive it must not start it.
 class ChildProcess {
 public:
     explicit ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {},

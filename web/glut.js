@@ -19,6 +19,8 @@
 // - Frames: the browser's animation frame runs the idle callback, then the
 //   display callback when a redisplay was asked for. A canvas whose size
 //   changed is reshaped first.
+// - The first frame: Module.onFirstFrame hears of it, once the display
+//   callback has drawn it.
 // - Exit: the program's exit() ends it, whatever the page has pending:
 //   drawing and input stop, and Module.onExit hears the status.
 
@@ -164,7 +166,10 @@ var LibraryTavrinPage = {
       if (TavrinPage.redisplay && GLUT.displayFunc) {
         TavrinPage.redisplay = false;
         {{{ makeDynCall('v', 'GLUT.displayFunc') }}}();
-        if (TavrinPage.frames++ == 0) performance.mark('tavrin-first-frame');
+        if (TavrinPage.frames++ == 0) {
+          performance.mark('tavrin-first-frame');
+          if (Module['onFirstFrame']) Module['onFirstFrame']();
+        }
       }
     },
   },

@@ -65,8 +65,10 @@ check=build/default/tools/tavrin_desktop_check
 if [ "$mode" = wayland ]; then
     export XDG_RUNTIME_DIR="$workdir/runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
-    # Its X server starts when the first X client connects.
-    weston --backend=headless-backend.so --xwayland --socket=tavrin-wayland \
+    # Its X server starts when the first X client connects. It ends with
+    # this script, killed outright too: nothing else would end a headless
+    # compositor.
+    setpriv --pdeathsig TERM -- weston --backend=headless-backend.so --xwayland --socket=tavrin-wayland \
         --width=1920 --height=1080 --idle-time=0 --log="$workdir/weston.log" \
         >"$workdir/weston-out.log" 2>&1 &
     pids+=($!)

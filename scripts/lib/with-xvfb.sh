@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Runs a command with DISPLAY set to a fresh virtual X display. The server
 # picks a free display number itself (-displayfd), so parallel runs never
-# collide, and it is stopped when the command ends.
+# collide, and it is stopped when the command ends, or when this script is
+# ended by a signal, a hangup included: Xvfb takes SIGHUP as a reset, not
+# as an end, and would outlive a closed terminal.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -22,9 +24,18 @@ cleanup() {
     rm -rf "$workdir"
 }
 trap cleanup EXIT
+# Ended as the signal would have ended it, so that the caller sees how.
+for signal in HUP INT TERM; do
+    # shellcheck disable=SC2064 # the signal's name, now
+    trap "cleanup; trap - $signal EXIT; kill -$signal \$\$" "$signal"
+done
 
 mkfifo "$workdir/displayfd"
-Xvfb -displayfd 3 "${arguments[@]}" 3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
+# The kernel ends the server with SIGTERM if this script dies, killed
+# outright too; if it died before that was set, the server is not started.
+# shellcheck disable=SC2016 # expanded by sh
+setpriv --pdeathsig TERM -- sh -c '[ "$PPID" = "$1" ] && shift && exec "$@"' sh "$$" \
+    Xvfb -displayfd 3 "${arguments[@]}" 3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 if ! read -r -t 60 display_number <"$workdir/displayfd"; then
     echo "$0: the virtual X server did not start:" >&2

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Packs the web download: tavrin-VERSION-web.zip with the page (tavrin.html,
-# tavrin.js, tavrin.wasm), the README and the licence in a folder of the
-# same name, the same bytes for the same inputs (times from
-# SOURCE_DATE_EPOCH, the build's release date unless set; names in a fixed
-# order; no extra attributes).
+# tavrin.js, tavrin.wasm), its own README (web/README-download.txt, as
+# README.txt: the repository's README is about building, with pages the zip
+# lacks) and the licence in a folder of the same name, the same bytes for
+# the same inputs (times from SOURCE_DATE_EPOCH, the build's release date
+# unless set; names in a fixed order; no extra attributes). Stops if the
+# README names a file that the zip does not hold.
 #   scripts/release/web-zip.sh PAGE_DIR OUTDIR     prints the zip's path
 set -euo pipefail
 page=$(realpath "$1")
@@ -19,7 +21,10 @@ name="tavrin-$version-web"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/$name"
-cp "$page/tavrin.html" "$page/tavrin.js" "$page/tavrin.wasm" README.md LICENSE "$stage/$name/"
+cp "$page/tavrin.html" "$page/tavrin.js" "$page/tavrin.wasm" LICENSE "$stage/$name/"
+cp web/README-download.txt "$stage/$name/README.txt"
 chmod 755 "$stage/$name"
 chmod 644 "$stage/$name"/*
-bash scripts/release/zip-folder.sh "$stage" "$name" "$out" "$page/../source-date-epoch"
+zip=$(bash scripts/release/zip-folder.sh "$stage" "$name" "$out" "$page/../source-date-epoch")
+bash scripts/release/readme-check.sh web/README-download.txt "$zip" "$name"
+echo "$zip"

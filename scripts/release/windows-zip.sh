@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Packs the Windows download: tavrin-VERSION-windows-x86_64.zip with
-# tavrin.exe, the README and the licence in a folder of the same name, the
+# tavrin.exe, a README of its own (packaging/windows/README.txt, with
+# Windows line endings) and the licence in a folder of the same name, the
 # same bytes for the same inputs (times from SOURCE_DATE_EPOCH, the build's
 # release date unless set; names in a fixed order; no extra attributes). It
 # refuses an exe that imports a DLL Windows itself does not ship: the zip
-# holds nothing else for it.
+# holds nothing else for it; and a README that names a file the zip lacks
+# or is not plain ASCII, which every console and Notepad shows alike.
 #   scripts/release/windows-zip.sh TAVRIN_EXE OUTDIR     prints the zip's path
 set -euo pipefail
 exe=$(realpath "$1")
@@ -25,8 +27,16 @@ name="tavrin-$version-windows-x86_64"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/$name"
+readme=packaging/windows/README.txt
+if LC_ALL=C grep -n '[^ -~]' "$readme" >&2; then
+    echo "windows-zip.sh: $readme has characters beyond plain ASCII (above)" >&2
+    exit 1
+fi
 cp "$exe" "$stage/$name/tavrin.exe"
-cp README.md LICENSE "$stage/$name/"
+sed 's/$/\r/' "$readme" >"$stage/$name/README.txt"
+cp LICENSE "$stage/$name/"
 chmod 755 "$stage/$name" "$stage/$name/tavrin.exe"
-chmod 644 "$stage/$name/README.md" "$stage/$name/LICENSE"
-bash scripts/release/zip-folder.sh "$stage" "$name" "$out" "$(dirname "$exe")/source-date-epoch"
+chmod 644 "$stage/$name/README.txt" "$stage/$name/LICENSE"
+zip=$(bash scripts/release/zip-folder.sh "$stage" "$name" "$out" "$(dirname "$exe")/source-date-epoch")
+bash scripts/release/readme-check.sh "$readme" "$zip" "$name"
+echo "$zip"

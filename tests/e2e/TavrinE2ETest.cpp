@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/WindowSize.h"
 #include "tests/e2e/TavrinProcess.h"
 
 namespace {
@@ -133,17 +134,39 @@ TEST_F(TavrinE2E, AHeldKeyGivesALineForEveryRepeat) {
     EXPECT_TRUE(tavrin.quit());
 }
 
-// Keys that give no character reach no callback of Tavrin's.
-TEST_F(TavrinE2E, ArrowAndFunctionKeysPrintNothing) {
+// Keys that give no character, and keys whose character has no Latin-1
+// byte, reach no callback of Tavrin's. Windows would hand the toolkit's
+// window a '?' or a look-alike for such a character (l for ł), so a real
+// '?' goes first, and the lines after the table's keys must be x's.
+TEST(TavrinKeys, KeysWithNoLatin1CharacterPrintNothing) {
+    // ф arrives as '?', € as its byte in the Western code page, ł as an 'l'
+    // that moves the marker. No more of them: on a shared display their keys
+    // stay bound, and under Wine a spare key bound after the first six or so
+    // gets no Windows key code.
+    const unsigned long silent[] = {
+        XK_Left, XK_Right, XK_Up,        XK_Down,        XK_F1,       XK_F5,
+        XK_F12,  XK_Home,  XK_Page_Down, XK_Cyrillic_ef, XK_EuroSign, XK_lstroke,
+    };
+    // Bound before Tavrin starts, as a user's layout is: a program may read
+    // the keymap only then.
+    TavrinProcess tavrin;
+    ASSERT_TRUE(tavrin.x.connected()) << "cannot open the X display";
+    for (const auto keysym : silent) {
+        ASSERT_NE(tavrin.x.keycodeFor(keysym), 0) << "no key for keysym 0x" << std::hex << keysym;
+    }
+    ASSERT_TRUE(tavrin.start());
     // Drawn first: keys sent before the window is ready may be lost.
     ASSERT_TRUE(tavrin.showsScene());
-    for (const auto keysym : {XK_Left, XK_Right, XK_Up, XK_Down, XK_F1, XK_F5, XK_F12, XK_Home, XK_Page_Down}) {
+    tavrin.tap(XK_question, XK_Shift_L);
+    EXPECT_EQ(tavrin.line(), lines::key('?', true));
+    EXPECT_EQ(tavrin.line(), lines::key('?', false));
+    for (const auto keysym : silent) {
         tavrin.tap(keysym);
     }
     // A key that reports, after them: its line must be the next.
     tavrin.tap(XK_x);
-    EXPECT_EQ(tavrin.line(), lines::key('x', true));
-    EXPECT_EQ(tavrin.line(), lines::key('x', false));
+    EXPECT_EQ(tavrin.line(), lines::key('x', true)) << "a key that must print nothing printed this";
+    EXPECT_EQ(tavrin.line(), lines::key('x', false)) << "a key that must print nothing printed this";
     EXPECT_TRUE(tavrin.showsScene());
     EXPECT_TRUE(tavrin.quit());
 }
@@ -159,6 +182,48 @@ TEST(TavrinCommandLine, TheToolkitTakesItsOwnOptions) {
     ASSERT_TRUE(tavrin.start({"-display", tavrin.display}));
     EXPECT_TRUE(tavrin.showsScene());
     EXPECT_TRUE(tavrin.quit());
+}
+
+// -geometry as the toolkit's option, on a bare server, where nothing moves
+// the window: its position is taken, a negative offset counting from the
+// screen's far edge to the 1270 x 600 window's, and a size given there is
+// ignored, drawing included.
+TEST(TavrinCommandLine, GeometryPlacesTheWindowAndLeavesItsSize) {
+    const struct {
+        const char* geometry;
+        bool fromRight;  // x counts from the right edge, y from the bottom
+        int x;
+        bool fromBottom;
+        int y;
+    } rows[] = {
+        {"-0-0", true, 0, true, 0},
+        {"640x480-7-3", true, 7, true, 3},
+        {"300x200+40+50", false, 40, false, 50},
+        {"+10-20", false, 10, true, 20},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("-geometry ") + row.geometry);
+        TavrinProcess tavrin;
+        if (!tavrin.ownsServer() || tavrin.windowsProgram()) {
+            GTEST_SKIP()
+                << "needs a display of its own with no window manager, and the window of a Linux program";
+        }
+        ASSERT_TRUE(tavrin.start({"-geometry", row.geometry}));
+        int screenW = 0;
+        int screenH = 0;
+        ASSERT_TRUE(tavrin.x.screenSize(screenW, screenH));
+        const int wantX = row.fromRight ? screenW - INITIAL_WIDTH - row.x : row.x;
+        const int wantY = row.fromBottom ? screenH - INITIAL_HEIGHT - row.y : row.y;
+        EXPECT_EQ(tavrin.placedX, wantX) << "on a " << screenW << " x " << screenH << " screen";
+        EXPECT_EQ(tavrin.placedY, wantY) << "on a " << screenW << " x " << screenH << " screen";
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(tavrin.x.clientSize(tavrin.window, w, h));
+        EXPECT_EQ(w, INITIAL_WIDTH);
+        EXPECT_EQ(h, INITIAL_HEIGHT);
+        EXPECT_TRUE(tavrin.showsScene());
+        EXPECT_TRUE(tavrin.quit());
+    }
 }
 
 // The key byte goes out as it came, whatever the machine's char signedness:

@@ -169,7 +169,11 @@ bool TavrinProcess::windowsProgram() const {
         startupLines.push_back(*l);
     }
     managedDesktop = x.selectionOwned("WM_S0");
-    window = x.settledWindow("Tavrin", e2e::scaled(seconds(60)));
+    // Where it first showed, before settling moves it on a bare server.
+    if (const Window shown = x.findWindow("Tavrin", e2e::scaled(seconds(60))); shown != 0) {
+        x.rootPosition(shown, placedX, placedY);
+        window = x.settledWindow("Tavrin", e2e::scaled(seconds(60)));
+    }
     if (window == 0) {
         return ::testing::AssertionFailure()
                << "no window titled Tavrin" << (managedDesktop ? " that the window manager took on" : "");

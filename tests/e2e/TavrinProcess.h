@@ -140,6 +140,10 @@ public:
     std::unique_ptr<ChildProcess> child;
     Window window = 0;
     std::vector<std::string> startupLines;
+    // The window's top-left on the screen when it first showed, before
+    // start() moved it (on a bare server it moves it to the top left).
+    int placedX = 0;
+    int placedY = 0;
     std::vector<std::string> wrapper;
     // What DISPLAY is set to for the program: the test's display unless set.
     std::optional<std::string> displayVariable;

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Drives Tavrin's page in a real browser: the page served from 127.0.0.1 on
-// a port the system picks, Debian's chromium through playwright-core and
-// Debian's firefox-esr through puppeteer-core over WebDriver BiDi. A
-// session reads the page's console lines as they come, sends keys and
-// pointer input through the browser's automation protocol, and judges the
-// canvas by the native tests' screen model.
+// a port the system picks (or opened from the file system), Debian's
+// chromium through playwright-core and Debian's firefox-esr through
+// puppeteer-core over WebDriver BiDi. A session reads the page's console
+// lines as they come, sends keys and pointer input through the browser's
+// automation protocol, and judges the canvas by the native tests' screen
+// model.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { PNG } from 'pngjs';
 
@@ -19,6 +20,13 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const top = path.resolve(here, '../..');
 // The built page and the model, from the web build (scripts/ci/web-test.sh).
 export const buildDir = path.resolve(process.env.TAVRIN_WEB_BUILD || path.join(top, 'build/web/web'));
+
+// The unpacked web download (web-test.sh makes it from web-zip.sh's zip),
+// else the build's page: the same tavrin.html, .js and .wasm.
+export const downloadDir = path.resolve(process.env.TAVRIN_WEB_DOWNLOAD || buildDir);
+
+// The lines the console panel keeps (web/shell.html).
+export const PANEL_LINES = 1000;
 
 // How long a test waits for what it needs: generous, for a loaded machine.
 export const LINE_TIMEOUT_MS = Number(process.env.TAVRIN_WEB_TIMEOUT_MS || 20000);
@@ -118,6 +126,11 @@ export function serve(dir) {
   });
 }
 
+// The folder as a user opens it from the file system, with no server.
+export function fileSite(dir) {
+  return { url: `${pathToFileURL(dir).href}/`, close: async () => {} };
+}
+
 // ---------------------------------------------------------------------------
 // The browsers, found on PATH or named by CHROMIUM / FIREFOX.
 
@@ -169,7 +182,12 @@ export async function launch(engine, { noWebGL = false } = {}) {
       headless: true,
       userDataDir: profile,
       env: { ...process.env, MOZ_WEBGL_FORCE_EGL: '1' },
-      extraPrefsFirefox: noWebGL ? { 'webgl.disabled': true } : { 'webgl.force-enabled': true },
+      // A file:// page may not read the files beside it, as in a user's
+      // Firefox (puppeteer's profile allows it).
+      extraPrefsFirefox: {
+        'security.fileuri.strict_origin_policy': true,
+        ...(noWebGL ? { 'webgl.disabled': true } : { 'webgl.force-enabled': true }),
+      },
     });
     return {
       engine,
@@ -194,8 +212,21 @@ const CODES = { Shift: 'ShiftLeft', Control: 'ControlLeft', Alt: 'AltLeft', Ente
 const KEY_CODES = { Shift: 16, Control: 17, Alt: 18, Enter: 13, Escape: 27, Backspace: 8, Tab: 9, Delete: 46,
                     ArrowLeft: 37, F1: 112 };
 
+// Run in the page before its own scripts: keeps every text the status line
+// shows, and whether the first frame had been drawn by then.
+function watchStatus() {
+  window.tavrinStatusSeen = [];
+  new MutationObserver(() => {
+    const status = document.getElementById('status');
+    const seen = window.tavrinStatusSeen;
+    if (!status || (seen.length > 0 && seen[seen.length - 1].text === status.textContent)) return;
+    seen.push({ text: status.textContent, drawn: performance.getEntriesByName('tavrin-first-frame').length > 0 });
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+}
+
 export class Session {
-  static async open(launched, server, { deviceScaleFactor = 1, page = 'tavrin.html' } = {}) {
+  // `watch`: keep the status line's texts (statusSeen()).
+  static async open(launched, server, { deviceScaleFactor = 1, page = 'tavrin.html', watch = false } = {}) {
     const s = new Session();
     s.engine = launched.engine;
     s.lines = [];
@@ -217,11 +248,13 @@ export class Session {
       s.cdp = await s.context.newCDPSession(s.page);
       s.page.on('console', (m) => onConsole(m.type(), m.text()));
       s.page.on('pageerror', (e) => s.errors.push(String(e)));
+      if (watch) await s.page.addInitScript(watchStatus);
     } else {
       s.page = await launched.browser.newPage();
       await s.page.setViewport({ ...VIEWPORT, deviceScaleFactor });
       s.page.on('console', (m) => onConsole(m.type(), m.text()));
       s.page.on('pageerror', (e) => s.errors.push(String(e)));
+      if (watch) await s.page.evaluateOnNewDocument(watchStatus);
     }
     await s.page.goto(server.url + page);
     return s;
@@ -261,6 +294,31 @@ export class Session {
       const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
       requestAnimationFrame(step);
     }), count);
+  }
+
+  // Waits until fn(arg), run in the page, gives a truthy value, and gives
+  // it; else throws, naming what was awaited.
+  async until(what, fn, arg) {
+    const deadline = Date.now() + LINE_TIMEOUT_MS;
+    for (;;) {
+      const got = await this.evaluate(fn, arg);
+      if (got) return got;
+      if (Date.now() > deadline) throw new Error(`no ${what} within ${LINE_TIMEOUT_MS} ms`);
+      await this.frames(1);
+    }
+  }
+
+  // The texts the status line has shown, each with whether the first
+  // frame had been drawn then (a session opened with `watch`).
+  statusSeen() {
+    return this.evaluate(() => window.tavrinStatusSeen);
+  }
+
+  // The lines the console panel shows, once it has taken those printed so
+  // far: it takes them at the next animation frame.
+  async panelLines() {
+    await this.frames(1);
+    return this.evaluate(() => [...document.getElementById('console').children].map((line) => line.textContent));
   }
 
   async canvasRect() {

@@ -6,16 +6,19 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, it } from 'node:test';
 
 import {
-  INSIDE_POLYGON_AT_REST, Session, allowedAt, buildDir, bytesOf, engines, launch, panLines, probeLine, serve,
+  INSIDE_POLYGON_AT_REST, PANEL_LINES, Session, allowedAt, buildDir, bytesOf, downloadDir, engines, fileSite, launch,
+  panLines, probeLine, serve,
 } from './harness.mjs';
+
+const RUNNING = 'Tavrin is running: keys and the mouse work over the page.';
 
 for (const engine of engines) {
   describe(engine, () => {
     let server;
     let browser;
     const sessions = [];
-    const open = async (options) => {
-      const s = await Session.open(browser, server, options);
+    const open = async (options, site = server) => {
+      const s = await Session.open(browser, site, options);
       sessions.push(s);
       return s;
     };
@@ -54,8 +57,8 @@ for (const engine of engines) {
       if (server) await server.close();
     });
 
-    it('starts with its two lines, the title, a 1270 x 600 canvas and the scene', async () => {
-      const s = await open();
+    it('starts with its two lines, the title, a 1270 x 600 canvas and the scene, and only then says it runs', async () => {
+      const s = await open({ watch: true });
       assert.equal(await s.line(), 'Init OpenGL');
       assert.equal(await s.line(), 'Init Finished');
       assert.equal(await s.evaluate(() => document.title), 'Tavrin');
@@ -67,6 +70,28 @@ for (const engine of engines) {
       const i = 4 * (y * shot.width + x);
       assert.deepEqual([...shot.data.subarray(i, i + 3)], [255, 0, 0], `canvas pixel (${x}, ${y})`);
       assert.equal(await s.evaluate(() => getComputedStyle(document.getElementById('nowebgl')).display), 'none');
+      assert.deepEqual(await s.statusSeen(), [{ text: 'Tavrin is loading.', drawn: false }, { text: RUNNING, drawn: true }]);
+      assert.equal(await s.evaluate(() => getComputedStyle(document.getElementById('notice')).display), 'none');
+    });
+
+    it('opened from the file system, says at once how to serve it instead, then that it could not start', async () => {
+      const s = await open({ watch: true }, fileSite(downloadDir));
+      const said = await s.until('word that Tavrin could not start', () => {
+        const text = document.getElementById('status').textContent;
+        return text.startsWith('Tavrin could not start') && text;
+      });
+      const advice = 'Serve this folder instead: run "python3 -m http.server" in it, then open http://localhost:8000/tavrin.html.';
+      assert.ok(said.endsWith(advice), `the status says: "${said}"`);
+      const seen = (await s.statusSeen()).map((st) => st.text);
+      assert.ok(seen.some((text) => /^This page is opened from the file system \(file:\/\/\).*cannot start/.test(text)),
+                `not said at once: ${JSON.stringify(seen)}`);
+      assert.deepEqual(seen.filter((text) => /running/.test(text)), [], 'said to be running');
+      // Said at the top too, where the blank canvas does not hide it.
+      assert.equal(await s.evaluate(() => {
+        const notice = document.getElementById('notice');
+        return getComputedStyle(notice).display === 'none' ? '' : notice.textContent;
+      }), said);
+      assert.deepEqual(s.lines, []);
     });
 
     it('follows moves and turns of the marker and the view, every pixel', async () => {
@@ -123,8 +148,8 @@ for (const engine of engines) {
         await expectWritten(s, text, why);
         written.push(text);
       }
-      // The panel shows the same bytes, each as its Latin-1 character.
-      assert.equal(await s.evaluate(() => document.getElementById('console').textContent), written.join(''));
+      // The panel shows the same lines, each byte as its Latin-1 character.
+      assert.deepEqual(await s.panelLines(), written.join('').split('\n').slice(0, -1));
       // Shift+L moved the marker; control bytes are no commands.
       assert.equal(await s.showsScene({ shapeX: 10 }), '');
     });
@@ -255,6 +280,22 @@ for (const engine of engines) {
       const more = (await panLines([...steps, ...Array.from({ length: 100 }, () => [-2, 1])])).slice(10);
       for (let i = 0; i < 100; ++i) await expectLine(s, more[i], `fast motion ${i + 1}`);
       await s.button('right', false);
+    });
+
+    it(`keeps the last ${PANEL_LINES} lines in its panel, the newest last, and gives the browser's console every line`, async () => {
+      const s = await started();
+      await s.move(100, 300);
+      await s.button('right', true);
+      const count = PANEL_LINES + 200;
+      const steps = Array.from({ length: count }, () => [1, 0]);
+      await s.burst(steps.map((_, i) => [101 + i, 300]), 2);
+      const want = await panLines(steps);
+      for (let i = 0; i < count; ++i) await expectLine(s, want[i], `motion ${i + 1} of ${count}`);
+      await s.button('right', false);
+      const shown = await s.panelLines();
+      assert.equal(shown.length, PANEL_LINES, `the panel shows ${shown.length} of ${count + 2} lines`);
+      assert.equal(shown[shown.length - 1], want[count - 1], 'the newest line is not last');
+      assert.deepEqual(shown, ['Init OpenGL', 'Init Finished', ...want].slice(-PANEL_LINES));
     });
 
     it('pans past the canvas edge while the button is held, and a left press there reads zeros', async () => {

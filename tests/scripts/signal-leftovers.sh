@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# A test run ended by a signal leaves no process behind: not the virtual X
+# server of scripts/lib/with-xvfb.sh, not those the tests start, not
+# Tavrin. Each row runs with-xvfb.sh with a storm test under it, as
+# scripts/test.sh runs every test, in a session of its own; once Tavrin runs
+# there (so both servers are up), it sends the row's signal and waits, with
+# a bound, until no process of the session is left.
+#   tests/scripts/signal-leftovers.sh STORM_TEST_BINARY
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+binary=$1
+# Long enough to be cut short by every row; its display is its own.
+victim=StormE2E.TwoHundredResizesKeepTheOriginAtTheIntegerCentre
+unset TAVRIN_E2E_DISPLAY TAVRIN_E2E_BINARY TAVRIN_EMULATOR
+logs=$(mktemp -d)
+session=""
+end_session() {
+    [ -z "$session" ] || kill -KILL -- "-$session" 2>/dev/null || true
+    rm -rf "$logs"
+}
+trap end_session EXIT
+
+fail() {
+    echo "FAIL: $name: $*" >&2
+    echo "--- the run's output:" >&2
+    cat "$logs/run.log" >&2
+    exit 1
+}
+# Waits for a condition, polling, up to a bound far beyond what it takes on
+# a loaded machine.
+until_true() {
+    local bound=$1
+    shift
+    local end=$((SECONDS + bound))
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+# Every process of the session's group or of the session, handed to init
+# or not: pid, parent, name, resident KiB. From /proc, where the name may
+# hold spaces and parentheses, up to the last ")". A process that ends
+# while the files are read is no member.
+page_kib=$(($(getconf PAGESIZE) / 1024))
+members() {
+    { cat /proc/[0-9]*/stat 2>/dev/null || true; } | awk -v s="$session" -v kib="$page_kib" '{
+        from = index($0, " ("); to = length($0)
+        while (to > from && substr($0, to, 1) != ")") to--
+        split(substr($0, to + 2), f, " ")  # f[1] is the state, f[22] the resident pages
+        if (f[3] == s || f[4] == s) print substr($0, 1, from - 1), f[2], substr($0, from + 2, to - from - 2), f[22] * kib
+    }'
+}
+count() { members | awk -v name="$1" '$3 == name' | wc -l; }
+# The session is there once its leader has its own group.
+led() { members | awk -v s="$session" '$1 == s' | grep -q .; }
+running() { [ "$(count tavrin)" -ge 1 ] && [ "$(count Xvfb)" -ge 2 ]; }
+empty() { [ -z "$(members)" ]; }
+gone() { ! kill -0 "$1" 2>/dev/null; }
+survivors() { members | awk '{ printf " %s (%s, parent %s, %s KiB)", $1, $3, $2, $4 }'; }
+
+# name:signal:whom. A closed terminal sends SIGHUP, and Ctrl-C SIGINT, to
+# every process of the foreground group, as here to the session; a test
+# killed outright, or the script, is the one process that gets the signal.
+for row in hangup:HUP:session interrupt:INT:session terminate:TERM:session \
+    test-killed:KILL:test script-killed:KILL:script; do
+    IFS=: read -r name signal whom <<<"$row"
+    start=$SECONDS
+    # The session ends with this script, should a bound of ctest's kill it;
+    # SIGINT as a terminal leaves it, not ignored as in a background job.
+    setpriv --pdeathsig KILL -- env --default-signal=INT setsid \
+        bash scripts/lib/with-xvfb.sh "$binary" --gtest_filter="$victim" </dev/null >"$logs/run.log" 2>&1 &
+    session=$!
+    until_true 10 led || fail "with-xvfb.sh did not get a session of its own"
+    until_true 60 running || fail "no Tavrin and two X servers in the session within 60 s:$(survivors)"
+    script_xvfb=$(members | awk -v s="$session" '$2 == s && $3 == "Xvfb" { print $1 }')
+    test_pid=$(members | awk -v s="$session" '$2 == s && $3 != "Xvfb" { print $1 }')
+    if [ -z "$script_xvfb" ] || [ -z "$test_pid" ]; then fail "no X server or test under with-xvfb.sh:$(survivors)"; fi
+    case $whom in
+        session) kill "-$signal" -- "-$session" ;;
+        test) kill "-$signal" "$test_pid" ;;
+        script) kill "-$signal" "$session" ;;
+    esac || fail "could not send SIG$signal to the $whom:$(survivors)"
+    # Bash says on stderr, as it reaps it, that a signal ended the job: not
+    # this test's news.
+    if [ "$whom" = script ]; then
+        # The test goes on, on a server of its own; the script's server must not.
+        until_true 30 gone "$script_xvfb" 2>/dev/null ||
+            fail "with-xvfb.sh's X server $script_xvfb still runs 30 s after SIGKILL of the script:$(survivors)"
+        kill -TERM -- "-$session" || true
+    fi
+    until_true 30 empty 2>/dev/null || fail "30 s after SIG$signal to the $whom, still running:$(survivors)"
+    # And the script ends as the signal ends a process, so that its caller
+    # can tell: by it, or with the status of the command it ended.
+    status=0
+    { wait "$session"; } 2>/dev/null || status=$?
+    [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "with-xvfb.sh ended with status $status"
+    echo "$name: SIG$signal to the $whom: no process left, with-xvfb.sh status $status ($((SECONDS - start)) s)"
+    session=""
+done

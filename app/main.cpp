@@ -7,18 +7,15 @@
 
 #ifdef _WIN32
 #include <io.h>
-
-#include <cstdio>
 #else
 #include <unistd.h>
 
 #include <cerrno>
 #endif
 
+#include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <regex>
-#include <string>
 
 #include "app/Callbacks.h"
 #include "app/Window.h"
@@ -45,13 +42,45 @@ void fillClosedStandardDescriptors() {
 }
 #endif
 
+// The offsets of an X geometry, [=][W][xH][{+-}X[{+-}Y]], from where its
+// size ends; null for what is no geometry.
+const char* geometryOffsets(const char* geometry) {
+    const auto digits = [](const char*& p) {
+        const char* first = p;
+        while (*p >= '0' && *p <= '9') {
+            ++p;
+        }
+        return p != first;
+    };
+    const char* p = geometry;
+    if (*p == '=') {
+        ++p;
+    }
+    digits(p);
+    if ((*p == 'x' || *p == 'X') && !digits(++p)) {
+        return nullptr;
+    }
+    const char* offsets = p;
+    for (int n = 0; n < 2 && (*p == '+' || *p == '-'); ++n) {
+        ++p;
+        if (*p == '+' || *p == '-') {
+            ++p;
+        }
+        if (!digits(p)) {
+            return nullptr;
+        }
+    }
+    return *p == '\0' ? offsets : nullptr;
+}
+
 // The toolkit reads -geometry before the program can give the window's
 // size, and counts a negative offset from a size it never set: "-0-0" put
 // the window anywhere. The size part of -geometry is ignored (the window
 // is always 1270 x 600), so the -geometry it will read, the last, is
-// given Tavrin's own size in place of any, kept in `completed`; one that
-// is no geometry is left for the toolkit to ignore.
-void completeGeometry(int argc, char** argv, std::string& completed) {
+// written again in `completed` with Tavrin's own size in place of any; one
+// that is no geometry is left for the toolkit to ignore.
+template <std::size_t N>
+void completeGeometry(int argc, char** argv, char (&completed)[N]) {
     int at = 0;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "-display") == 0) {
@@ -60,17 +89,15 @@ void completeGeometry(int argc, char** argv, std::string& completed) {
             at = ++i;
         }
     }
-    if (at == 0) {
+    const char* offsets = at == 0 ? nullptr : geometryOffsets(argv[at]);
+    if (offsets == nullptr) {
         return;
     }
-    // X's [=][W][xH][{+-}X[{+-}Y]]
-    static const std::regex geometry(R"(^(=?)\d*(?:[xX]\d+)?((?:[+-][+-]?\d+){0,2})$)");
-    std::cmatch part;
-    if (!std::regex_match(argv[at], part, geometry)) {
-        return;
+    const int n = std::snprintf(completed, N, "%s%dx%d%s", argv[at][0] == '=' ? "=" : "", INITIAL_WIDTH,
+                                INITIAL_HEIGHT, offsets);
+    if (n > 0 && static_cast<std::size_t>(n) < N) {
+        argv[at] = completed;
     }
-    completed = part.str(1) + std::to_string(INITIAL_WIDTH) + "x" + std::to_string(INITIAL_HEIGHT) + part.str(2);
-    argv[at] = completed.data();
 }
 
 }  // namespace
@@ -83,7 +110,7 @@ int main(int argc, char** argv) {
 #else
     fillClosedStandardDescriptors();
 #endif
-    std::string geometry;
+    char geometry[64];
     completeGeometry(argc, argv, geometry);
     glutInit(&argc, argv);
     // A close from the window manager returns from the main loop, so that

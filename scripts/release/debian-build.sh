@@ -42,9 +42,10 @@ as_builder() { runuser -u builder -- env -C "$work" "$@"; }
 
 # The source package: the upstream tarball and debian/ as it holds it.
 orig=$(basename "$work"/tavrin_*.orig.tar.gz)
+upstream=${orig#tavrin_}
+upstream=${upstream%.orig.tar.gz}
 as_builder tar -xzf "$orig"
-top=$(tar -tzf "$work/$orig" | head -1)
-as_builder dpkg-source -b "${top%/}" >/out/source.log
+as_builder dpkg-source -b "tavrin-$upstream" >/out/source.log
 dsc=$(cd "$work" && ls tavrin_*.dsc)
 version=${dsc#tavrin_}
 version=${version%.dsc}

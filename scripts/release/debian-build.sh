@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Run by debian-package.sh in a fresh Debian root: the source package made
-# from /src/tavrin_VERSION.orig.tar.gz and the debian/ it holds, then built
+# from /src/tavrin_VERSION.orig.tar.gz and /src/debian.tar, then built
 # as a build daemon builds it: by a user who is not root, in a root that
 # holds only build-essential and the Build-Depends. Then lintian on the
 # source and each binary package (pedantic, informational tags too, any
@@ -45,6 +45,7 @@ orig=$(basename "$work"/tavrin_*.orig.tar.gz)
 upstream=${orig#tavrin_}
 upstream=${upstream%.orig.tar.gz}
 as_builder tar -xzf "$orig"
+as_builder tar -xf /src/debian.tar -C "tavrin-$upstream"
 as_builder dpkg-source -b "tavrin-$upstream" >/out/source.log
 dsc=$(cd "$work" && ls tavrin_*.dsc)
 version=${dsc#tavrin_}
@@ -60,7 +61,7 @@ build() {
     fi
     quiet apt-get build-dep -y ${options[0]:+--host-architecture "$arch"} "$work/$dsc"
     as_builder rm -rf "build-$arch"
-    as_builder dpkg-source -x "$dsc" "build-$arch" >/dev/null
+    as_builder dpkg-source --no-check -x "$dsc" "build-$arch" >/dev/null
     as_builder env -C "$work/build-$arch" dpkg-buildpackage -us -uc -b "${options[@]}" \
         >"/out/tavrin_${version}_$arch.build" 2>&1 || {
         tail -40 "/out/tavrin_${version}_$arch.build" >&2
@@ -76,13 +77,19 @@ fi
 
 timed "lintian and blhc installed" quiet apt-get install -y --no-install-recommends lintian blhc
 failed=0
+# Any tag fails, but that an override for a tag of only the other
+# release's lintian is unused here (the overrides say which and why).
+one_release='unused-override (newer-standards-version|appstream-metadata-validation-failed) '
 for changes in "$work"/tavrin_*.changes; do
-    if ! as_builder lintian --pedantic -I --fail-on error,warning,info,pedantic "$dsc" "$changes" >"/out/lintian-$(basename "$changes").log" 2>&1; then
+    log="/out/lintian-$(basename "$changes" .changes).log"
+    as_builder lintian --pedantic -I --fail-on none "$dsc" "$changes" >"$log" 2>&1 || true
+    if grep -v "^N: " "$log" | grep -Ev ": $one_release" | grep -q .; then
         echo "debian-build.sh: $suite: lintian on $(basename "$changes") and the source package:" >&2
-        cat "/out/lintian-$(basename "$changes").log" >&2
+        cat "$log" >&2
         failed=1
     else
-        echo "debian-build.sh: $suite: lintian --pedantic -I: no tag on $dsc and $(sed -n 's/^Binary: //p' "$changes") of $(basename "$changes")"
+        echo "debian-build.sh: $suite: lintian --pedantic -I: no tag on $dsc and $(sed -n 's/^Binary: //p' "$changes")" \
+            "of $(basename "$changes")$(grep -Eo "$one_release" "$log" | sed 's/^/; /' | tr -d '\n')"
     fi
 done
 for log in /out/tavrin_*.build; do

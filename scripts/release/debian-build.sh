@@ -77,19 +77,36 @@ fi
 
 timed "lintian and blhc installed" quiet apt-get install -y --no-install-recommends lintian blhc
 failed=0
-# Any tag fails, but that an override for a tag of only the other
-# release's lintian is unused here (the overrides say which and why).
-one_release='unused-override (newer-standards-version|appstream-metadata-validation-failed) '
+# Any tag fails, but two that only one release's lintian gives:
+# - newer-standards-version, from Debian 12's, which knows policy up to
+#   4.6.2 only: it is overridden (debian/source/lintian-overrides), and
+#   Debian 13's says the override is unused;
+# - appstream-metadata-validation-failed, from Debian 13's, whose
+#   appstreamcli wants a homepage address (url-homepage-missing) in the
+#   metadata, and the project names no host. Debian 12's lintian has no
+#   such tag, so it cannot be overridden in the package: it is let through
+#   here when that warning is appstreamcli's only one.
+allowed='unused-override newer-standards-version |appstream-metadata-validation-failed '
 for changes in "$work"/tavrin_*.changes; do
     log="/out/lintian-$(basename "$changes" .changes).log"
     as_builder lintian --pedantic -I --fail-on none "$dsc" "$changes" >"$log" 2>&1 || true
-    if grep -v "^N: " "$log" | grep -Ev ": $one_release" | grep -q .; then
+    note=""
+    if grep -q "appstream-metadata-validation-failed" "$log"; then
+        tree=$(mktemp -d)
+        dpkg-deb -x "$(dirname "$changes")/$(sed -n 's/^ [0-9a-f]\{64\} [0-9]* \(tavrin_.*\.deb\)$/\1/p' "$changes" | head -1)" "$tree"
+        appstreamcli validate-tree --no-net "$tree" >"$log.appstream" 2>&1 || true
+        if grep -E '^ +[EW]: ' "$log.appstream" | grep -qv ': url-homepage-missing$'; then
+            allowed='unused-override newer-standards-version '
+        fi
+        note="; appstreamcli: $(grep -Eo 'url-homepage-missing' "$log.appstream" | head -1) only"
+    fi
+    if grep -v "^N: " "$log" | grep -Ev ": ($allowed)" | grep -q .; then
         echo "debian-build.sh: $suite: lintian on $(basename "$changes") and the source package:" >&2
-        cat "$log" >&2
+        cat "$log" "$log.appstream" 2>/dev/null >&2
         failed=1
     else
         echo "debian-build.sh: $suite: lintian --pedantic -I: no tag on $dsc and $(sed -n 's/^Binary: //p' "$changes")" \
-            "of $(basename "$changes")$(grep -Eo "$one_release" "$log" | sed 's/^/; /' | tr -d '\n')"
+            "of $(basename "$changes")$(grep -Eo "$allowed" "$log" | sort -u | sed 's/^/; let through: /' | tr -d '\n')$note"
     fi
 done
 for log in /out/tavrin_*.build; do
@@ -115,6 +132,25 @@ if [ "$autopkgtest" -eq 1 ]; then
     if [ "$status" -ne 0 ]; then
         echo "debian-build.sh: $suite: autopkgtest failed (status $status):" >&2
         tail -40 /out/autopkgtest.log >&2
+        exit 1
+    fi
+fi
+
+if [ "$reprotest" -eq 1 ]; then
+    # As root here, in a throwaway root: the user variation runs the second
+    # build as builder (through sudo), the file ordering one on disorderfs
+    # (FUSE), the time one under faketime.
+    timed "reprotest installed" quiet apt-get install -y --no-install-recommends reprotest diffoscope-minimal \
+        faketime disorderfs fuse3 sudo locales-all
+    as_builder rm -rf build-reprotest
+    as_builder dpkg-source --no-check -x "$dsc" build-reprotest >/dev/null
+    status=0
+    timed "reprotest" reprotest --verbosity 1 --vary="${TAVRIN_REPROTEST_VARY:-+all,user_group.available+=builder:builder}" \
+        --store-dir /out/reprotest "$work/build-reprotest" -- null >/out/reprotest.log 2>&1 || status=$?
+    tail -5 /out/reprotest.log
+    if [ "$status" -ne 0 ]; then
+        echo "debian-build.sh: $suite: reprotest: the two builds differ, or it failed (status $status):" >&2
+        tail -60 /out/reprotest.log >&2
         exit 1
     fi
 fi

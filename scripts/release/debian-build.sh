@@ -25,11 +25,14 @@ export DEBIAN_FRONTEND=noninteractive
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 # timed WHAT COMMAND...: runs it, and says how long it took.
 timed() {
-    local begin=$SECONDS what=$1
+    local begin=$SECONDS what=$1 status=0
     shift
-    "$@"
+    "$@" || status=$?
     echo "debian-build.sh: $suite: $what: $((SECONDS - begin)) s"
+    return "$status"
 }
+# log FILE COMMAND...: runs it with its output in FILE.
+log() { local file=$1; shift; "$@" >"$file" 2>&1; }
 quiet() { "$@" >/tmp/quiet.log 2>&1 || { cat /tmp/quiet.log >&2; return 1; }; }
 
 timed "build-essential" quiet bash -c 'apt-get update && apt-get install -y --no-install-recommends build-essential'
@@ -126,8 +129,8 @@ if [ "$autopkgtest" -eq 1 ]; then
     timed "autopkgtest installed" quiet apt-get install -y --no-install-recommends autopkgtest
     # The null runner: the tests install the package here, in this throwaway root.
     status=0
-    timed "autopkgtest" autopkgtest --output-dir /out/autopkgtest --summary-file /out/autopkgtest.summary \
-        "$work/tavrin_${version}_amd64.deb" "$work/$dsc" -- null >/out/autopkgtest.log 2>&1 || status=$?
+    timed "autopkgtest" log /out/autopkgtest.log autopkgtest --output-dir /out/autopkgtest \
+        --summary-file /out/autopkgtest.summary "$work/tavrin_${version}_amd64.deb" "$work/$dsc" -- null || status=$?
     cat /out/autopkgtest.summary 2>/dev/null || true
     if [ "$status" -ne 0 ]; then
         echo "debian-build.sh: $suite: autopkgtest failed (status $status):" >&2
@@ -145,8 +148,9 @@ if [ "$reprotest" -eq 1 ]; then
     as_builder rm -rf build-reprotest
     as_builder dpkg-source --no-check -x "$dsc" build-reprotest >/dev/null
     status=0
-    timed "reprotest" reprotest --verbosity 1 --vary="${TAVRIN_REPROTEST_VARY:-+all,user_group.available+=builder:builder}" \
-        --store-dir /out/reprotest "$work/build-reprotest" -- null >/out/reprotest.log 2>&1 || status=$?
+    timed "reprotest" log /out/reprotest.log reprotest --verbosity 1 \
+        --vary="${TAVRIN_REPROTEST_VARY:-+all,user_group.available+=builder:builder}" \
+        --store-dir /out/reprotest "$work/build-reprotest" -- null || status=$?
     tail -5 /out/reprotest.log
     if [ "$status" -ne 0 ]; then
         echo "debian-build.sh: $suite: reprotest: the two builds differ, or it failed (status $status):" >&2

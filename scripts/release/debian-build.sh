@@ -122,7 +122,7 @@ for log in /out/tavrin_*.build; do
         echo "debian-build.sh: $suite: blhc: no flag missing in $(basename "$log")"
     fi
 done
-cp "$work"/tavrin_* /out/
+cp "$work"/tavrin_* "$work"/tavrin-dbgsym_* /out/
 [ "$failed" -eq 0 ] || exit 1
 
 if [ "$autopkgtest" -eq 1 ]; then

@@ -1,8 +1,13 @@
 # SPDX-License-Identifier: MIT
 # Writes CHANGELOG.md in the format of a Debian changelog: each "## VERSION
 # (YYYY-MM-DD)" a stanza, each "- " item a "  * " entry, continued lines
-# kept, signed by the maintainer at noon UTC of the entry's date.
+# kept, signed by the maintainer at noon UTC of the entry's date. A third
+# argument, a Debian revision, is appended to each version.
 function(tavrin_debian_changelog markdown output)
+  set(_revision "")
+  if(ARGC GREATER 2)
+    set(_revision "-${ARGV2}")
+  endif()
   file(STRINGS ${markdown} _lines ENCODING UTF-8)
   set(_out "")
   set(_open FALSE)
@@ -15,7 +20,7 @@ function(tavrin_debian_changelog markdown output)
       if(NOT _rc EQUAL 0)
         message(FATAL_ERROR "CHANGELOG.md: cannot read the date of ${CMAKE_MATCH_1}")
       endif()
-      string(APPEND _out "tavrin (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
+      string(APPEND _out "tavrin (${CMAKE_MATCH_1}${_revision}) unstable; urgency=medium\n\n")
       set(_signature "\n -- ${TAVRIN_MAINTAINER}  ${_date}\n\n")
       set(_open TRUE)
     elseif(_open AND _line MATCHES "^- (.*)$")
@@ -27,7 +32,7 @@ function(tavrin_debian_changelog markdown output)
   if(NOT _open)
     message(FATAL_ERROR "CHANGELOG.md has no \"## VERSION (DATE)\" entry")
   endif()
-  string(REGEX MATCH "^tavrin \\(([^)]+)\\)" _top "${_out}")
+  string(REGEX MATCH "^tavrin \\(([^)-]+)[^)]*\\)" _top "${_out}")
   if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "CHANGELOG.md's newest entry is ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}")
   endif()

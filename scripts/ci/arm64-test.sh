@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Cross-builds Tavrin and its tests for arm64 and runs them on this machine
 # under qemu-aarch64: the unit tests, then the end-to-end tests driving the
-# arm64 binary on a virtual display, then the Debian package's label.
+# arm64 binary on a virtual display.
 # The arm64 libraries are Debian's own packages, downloaded with a private
 # apt configuration and unpacked under build/arm64/root: the host's package
 # database, its libraries and its binfmt handlers are left as they are.
@@ -37,10 +37,3 @@ ctest --test-dir "$build" -L unit --output-on-failure -j "$(nproc)"
 . scripts/ci/e2e-run.sh
 # Under the emulator every bound of the tests is this many times longer.
 e2e_run arm64-test.sh "$build/tavrin" "$emulator" "${TAVRIN_E2E_TIME_SCALE:-4}" "$(nproc)"
-
-# The package of the cross build: labelled arm64, depending on the packages
-# that hold the libraries the binary needs.
-deb=$(arm64_package "$build")
-arch=$(dpkg-deb -f "$deb" Architecture)
-echo "arm64-test.sh: $(basename "$deb"): Architecture: $arch; Depends: $(dpkg-deb -f "$deb" Depends)"
-[ "$arch" = arm64 ] || { echo "arm64-test.sh: the cross build was packaged as $arch" >&2; exit 1; }

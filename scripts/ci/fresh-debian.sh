@@ -3,10 +3,11 @@
 # Runs a command as root in a fresh minimal Debian root, on a fresh clone of
 # this tree's committed HEAD, with no display: what a new user on a newly
 # installed machine would see.
-#   scripts/ci/fresh-debian.sh [--source TARBALL] [--with FILE]... SUITE COMMAND [ARG...]
+#   scripts/ci/fresh-debian.sh [--source TARBALL] [--with FILE]... [--out DIR] SUITE COMMAND [ARG...]
 # SUITE is a Debian release name (bookworm, trixie). The command runs in
 # /src/tavrin, which holds the clone, or with --source the unpacked source
-# archive; each --with FILE is copied into /src first. The pristine root
+# archive; each --with FILE is copied into /src first. With --out, the
+# host's DIR is /out in the root, for what the command makes. The pristine root
 # is kept as a tarball under build/roots so later runs skip the download.
 # The archive is the one this machine's apt uses (TAVRIN_DEBIAN_MIRROR
 # overrides it). The command sees TAVRIN_FRESH_ROOT=1, so that a check that
@@ -19,16 +20,17 @@ top=$PWD
 
 extra=()
 source_archive=""
-while [ "${1:-}" = "--with" ] || [ "${1:-}" = "--source" ]; do
-    if [ "$1" = "--source" ]; then
-        source_archive=$(realpath "$2")
-    else
-        extra+=("$(realpath "$2")")
-    fi
+out=""
+while [ "${1:-}" = "--with" ] || [ "${1:-}" = "--source" ] || [ "${1:-}" = "--out" ]; do
+    case "$1" in
+        --source) source_archive=$(realpath "$2") ;;
+        --out) mkdir -p "$2" && out=$(realpath "$2") ;;
+        *) extra+=("$(realpath "$2")") ;;
+    esac
     shift 2
 done
 if [ $# -lt 2 ]; then
-    echo "usage: $0 [--source TARBALL] [--with FILE]... SUITE COMMAND [ARG...]" >&2
+    echo "usage: $0 [--source TARBALL] [--with FILE]... [--out DIR] SUITE COMMAND [ARG...]" >&2
     exit 2
 fi
 suite=$1
@@ -98,7 +100,7 @@ done
 
 echo "== Debian $suite, fresh root: $*"
 status=0
-unshare --mount --propagation private -- bash -c '
+out=$out unshare --mount --propagation private -- bash -c '
     set -e
     root=$1
     shift
@@ -107,6 +109,10 @@ unshare --mount --propagation private -- bash -c '
     mount -t tmpfs tmpfs "$root/dev/shm"
     mount --rbind /sys "$root/sys"
     mount -t tmpfs tmpfs "$root/tmp"
+    if [ -n "$out" ]; then
+        mkdir -p "$root/out"
+        mount --bind "$out" "$root/out"
+    fi
     exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 CI="${CI:-}" TAVRIN_FRESH_ROOT=1 \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         bash -c "cd /src/tavrin && exec \"\$@\"" fresh "$@"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian package from the release build, installs it with apt on
+# Builds the Debian package from the source package (debian-package.sh, on
+# a fresh Debian 12 root, as the release does), installs it with apt on
 # a fresh minimal Debian root and checks the installed program there: its
 # first two lines, every pixel of its window, q, and its manual page, with
 # the program that its desktop entry starts.
@@ -17,9 +18,8 @@ fi
 suite="${1:-trixie}"
 bash scripts/lib/deps.sh dpkg-dev file
 if [ -z "$deb" ]; then
-    bash scripts/lib/build.sh release tavrin >/dev/null
-    (cd build/release && rm -f tavrin_*.deb && cpack -G DEB >/dev/null)
-    deb=$(ls build/release/tavrin_*_amd64.deb)
+    bash scripts/release/debian-package.sh bookworm build/debian >/dev/null
+    deb=$(ls build/debian/tavrin_*_amd64.deb)
 fi
 echo "Built $deb:"
 dpkg-deb --info "$deb" | sed -n 's/^ \(Depends\|Version\|Architecture\):/  \1:/p'

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the release twice, as two independent rebuilders would: from two
 # clones of this commit at different paths, at the same time, each with
-# its own arm64 packages and its own freeglut for Windows, downloaded and
-# built by its own release.sh. Nothing is shared but the commit and
+# its own fresh Debian root for the Debian packages and its own freeglut for
+# Windows, downloaded and built by its own release.sh. Nothing is shared but the commit and
 # Debian's archive. Checks that every download is the same to the byte;
 # where two differ, diffoscope shows where and how.
 set -euo pipefail
@@ -16,7 +16,6 @@ rm -rf "$work"
 mkdir -p "$work"
 clones=("$work/one" "$work/a/second/clone/at/a/longer/path")
 # Each release.sh downloads into its own clone.
-unset TAVRIN_ARM64_BASE
 pids=()
 for clone in "${clones[@]}"; do
     git clone -q "$top" "$clone"

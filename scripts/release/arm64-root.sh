@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Sourced: Debian's arm64 packages that a cross build of Tavrin links and
-# runs with, downloaded with a private apt configuration and unpacked under
+# Sourced: Debian's arm64 packages that the arm64 tests' cross build links
+# and runs with under qemu, downloaded with a private apt configuration and unpacked under
 # $base/root (default build/arm64): the host's package database, its
 # libraries and its binfmt handlers are left as they are. Needs
 # scripts/lib/glut-package.sh sourced first.
@@ -9,9 +9,8 @@
 #                         set is the same; sets `base` and `root`
 #   arm64_configure BUILD [CMAKE ARG...]
 #                         configures a cross build against that root
-#   arm64_package BUILD   cpack -G DEB in a cross build, labelled arm64 and
-#                         depending on the packages that hold the
-#                         libraries the binary needs; prints the .deb
+# The arm64 package is not built here: debian-package.sh cross-builds it
+# from the source package as Debian does.
 
 # shellcheck source=../lib/private-apt.sh
 . scripts/lib/private-apt.sh
@@ -40,11 +39,8 @@ arm64_root() {
             grep -Ev "$own")
         echo "arm64: downloading ${#packages[@]} arm64 packages"
         (cd "$base/debs" && apt-get download -qq "${packages[@]}" >/dev/null)
-        mkdir -p "$base/owners"
         for deb in "$base"/debs/*.deb; do
             dpkg-deb -x "$deb" "$root"
-            # Which package holds which file, for the package's Depends below.
-            dpkg-deb -c "$deb" | awk '{print $6}' >"$base/owners/$(dpkg-deb -f "$deb" Package)"
         done
         unset APT_CONFIG
         echo "${wanted[*]}" >"$stamp"
@@ -54,19 +50,4 @@ arm64_root() {
 arm64_configure() {
     cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake" -DTAVRIN_ARM64_ROOT="$root" \
         "${@:2}" >/dev/null
-}
-
-arm64_package() {
-    local build=$1 depends=() soname owner joined deb
-    while read -r soname; do
-        owner=$(awk -v want="/$soname" 'substr($0, length($0) - length(want) + 1) == want { print FILENAME; exit }' \
-            "$base"/owners/*)
-        [ -n "$owner" ] || { echo "no arm64 package holds $soname" >&2; return 1; }
-        depends+=("$(basename "$owner")")
-    done < <(aarch64-linux-gnu-readelf -d "$build/tavrin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-    joined=$(printf '%s\n' "${depends[@]}" | sort -u | paste -sd, - | sed 's/,/, /g')
-    cmake "$build" -DTAVRIN_DEB_DEPENDS="$joined" >/dev/null
-    (cd "$build" && rm -f tavrin_*.deb && cpack -G DEB >/dev/null)
-    deb=$(ls "$build"/tavrin_*.deb)
-    echo "$deb"
 }

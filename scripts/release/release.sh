@@ -3,16 +3,21 @@
 # Builds every download of the committed tree into build/dist, the same bytes
 # from any clone of the same commit:
 #   tavrin-VERSION.tar.gz           the source archive (git archive)
-#   tavrin_VERSION_amd64.deb        the Debian packages, hardened
-#   tavrin_VERSION_arm64.deb        (arm64 cross-built)
+#   tavrin_VERSION.orig.tar.gz      the same bytes, as the Debian source
+#   tavrin_VERSION-1.dsc            package's upstream tarball, and the
+#   tavrin_VERSION-1.debian.tar.xz  source package made from it
+#   tavrin_VERSION-1_amd64.deb      the Debian packages built from it on a
+#   tavrin_VERSION-1_arm64.deb      fresh Debian 12 root (arm64 cross-built)
 #   tavrin-VERSION-windows-x86_64.zip   tavrin.exe (MinGW-w64 cross-built,
 #                                   freeglut linked in), README, licence
 #   tavrin-VERSION-web.zip          the web page (Emscripten-built: page, JS,
 #                                   wasm), README, licence
 #   SHA256SUMS
 # and checks them: lintian (pedantic, with informational tags, failing on
-# any tag), the hardening of both binaries (hardening-check.sh), and
+# any tag) and blhc where they are built, the hardening of both binaries
+# (hardening-check.sh, on the binary and its debug symbols), and
 # desktop-file-validate and appstreamcli on what the packages install.
+# The Debian root needs root.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -26,8 +31,7 @@ export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}"
 
 # shellcheck source=../lib/glut-package.sh
 . scripts/lib/glut-package.sh
-bash scripts/lib/deps.sh dpkg-dev file lintian devscripts desktop-file-utils appstream \
-    g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user \
+bash scripts/lib/deps.sh dpkg-dev file devscripts desktop-file-utils appstream binutils-aarch64-linux-gnu \
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev zip unzip emscripten node-acorn
 
 dist=build/dist
@@ -37,20 +41,14 @@ echo "release.sh: Tavrin $version, dated $(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y
 
 bash scripts/release/source-archive.sh "$dist" >/dev/null
 
-# amd64: the release preset, packaged.
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target tavrin >/dev/null
-(cd build/release && rm -f tavrin_*.deb && cpack -G DEB >/dev/null)
-cp "build/release/tavrin_${version}_amd64.deb" "$dist/"
-
-# arm64: cross-built against Debian's arm64 packages.
-# shellcheck source=../release/arm64-root.sh
-. scripts/release/arm64-root.sh
-arm64_root
-arm64build="build/arm64/release"
-arm64_configure "$arm64build" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_TOOLS=OFF
-cmake --build "$arm64build" -j "$(nproc)" --target tavrin >/dev/null
-cp "$(arm64_package "$arm64build")" "$dist/"
+# The Debian packages, from the source package, built as Debian's build
+# daemons build: only build-essential and the Build-Depends, the arm64 one
+# cross-built.
+debian=build/debian
+bash scripts/release/debian-package.sh bookworm "$debian" --arm64
+cp "$debian/tavrin_$version.orig.tar.gz" "$debian"/tavrin_*.dsc "$debian"/tavrin_*.debian.tar.xz \
+    "$debian"/tavrin_*_amd64.deb "$debian"/tavrin_*_arm64.deb "$dist/"
+cmp "$dist/tavrin-$version.tar.gz" "$dist/tavrin_$version.orig.tar.gz"
 
 # Windows: cross-built with MinGW-w64 against freeglut built from Debian's
 # source package, the exe alone in its zip with the README and the licence.
@@ -71,17 +69,12 @@ bash scripts/release/web-zip.sh build/web/web "$dist" >/dev/null
 # The checks, on what a user downloads.
 failed=0
 for deb in "$dist"/*.deb; do
-    if ! tags=$(lintian --pedantic -I --fail-on error,warning,info,pedantic "$deb" 2>&1); then
-        echo "release.sh: lintian on $(basename "$deb"):" >&2
-        echo "$tags" >&2
-        failed=1
-    fi
     unpacked=$(mktemp -d)
     dpkg-deb -x "$deb" "$unpacked"
-    case "$deb" in
-        *_arm64.deb) unstripped="$arm64build/tavrin" ;;
-        *) unstripped=build/release/tavrin ;;
-    esac
+    # The debug information, with the flags each compilation unit recorded,
+    # is in the package's debug symbols.
+    dpkg-deb -x "$debian/$(basename "$deb" | sed 's/^tavrin_/tavrin-dbgsym_/')" "$unpacked.dbgsym"
+    unstripped=$(find "$unpacked.dbgsym/usr/lib/debug" -name '*.debug')
     if ! bash scripts/release/hardening-check.sh "$unpacked/usr/bin/tavrin" "$unstripped" >"$unpacked.hardening" 2>&1; then
         echo "release.sh: hardening of $(basename "$deb"):" >&2
         failed=1
@@ -92,7 +85,7 @@ for deb in "$dist"/*.deb; do
         cat "$unpacked.appstream" >&2
         failed=1
     }
-    rm -rf "$unpacked" "$unpacked.hardening" "$unpacked.appstream"
+    rm -rf "$unpacked" "$unpacked.dbgsym" "$unpacked.hardening" "$unpacked.appstream"
 done
 if [ "$failed" -ne 0 ]; then
     echo "release.sh: the downloads in $dist failed their checks" >&2

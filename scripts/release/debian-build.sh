@@ -140,17 +140,18 @@ if [ "$autopkgtest" -eq 1 ]; then
 fi
 
 if [ "$reprotest" -eq 1 ]; then
-    # As root here, in a throwaway root: the user variation runs the second
-    # build as builder (through sudo), the file ordering one on disorderfs
-    # (FUSE), the time one under faketime; the host and domain names are
-    # set through sudo too, which reprotest needs with the user variation.
+    # As root here, in a throwaway root: the file ordering variation on
+    # disorderfs (FUSE), the time one under faketime, the host and domain
+    # names set through sudo. Not the user variation: its second build, as
+    # another user, may not replace the .buildinfo that the first, root's,
+    # left in the folder both builds share ("Operation not permitted").
     timed "reprotest installed" quiet apt-get install -y --no-install-recommends reprotest diffoscope-minimal \
         faketime disorderfs fuse3 sudo locales-all
     as_builder rm -rf build-reprotest
     as_builder dpkg-source --no-check -x "$dsc" build-reprotest >/dev/null
     status=0
     timed "reprotest" log /out/reprotest.log reprotest --verbosity 1 \
-        --vary="${TAVRIN_REPROTEST_VARY:-+all,user_group.available+=builder:builder,domain_host.use_sudo=1}" \
+        --vary=+all,-user_group,domain_host.use_sudo=1 \
         --store-dir /out/reprotest "$work/build-reprotest" -- null || status=$?
     tail -5 /out/reprotest.log
     if [ "$status" -ne 0 ]; then

@@ -23,12 +23,8 @@ cleanup() {
     fi
     rm -rf "$workdir"
 }
+# bash runs this on a hangup, an interrupt or a termination too.
 trap cleanup EXIT
-# Ended as the signal would have ended it, so that the caller sees how.
-for signal in HUP INT TERM; do
-    # shellcheck disable=SC2064 # the signal's name, now
-    trap "cleanup; trap - $signal EXIT; kill -$signal \$\$" "$signal"
-done
 
 mkfifo "$workdir/displayfd"
 # The kernel ends the server with SIGTERM if this script dies, killed

@@ -5,8 +5,16 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <numbers>
 #include <sstream>
+#include <stdexcept>
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#endif
 
 namespace screen {
 
@@ -112,13 +120,76 @@ std::string describe(std::uint8_t allowed) {
     return text.empty() ? "nothing" : text;
 }
 
-Lines rasteriserLines() {
-    const char* driver = std::getenv("GALLIUM_DRIVER");
-    return driver == nullptr || *driver == '\0' || std::string(driver) == "llvmpipe" ? Lines::diamondExit
-                                                                                     : Lines::withinAUnit;
+Rules rulesFor(const std::string& renderer) {
+    if (renderer.rfind("llvmpipe", 0) == 0) {
+        return {Lines::diamondExit, ConcaveFill::fanFromFirstVertex};
+    }
+    return {Lines::withinAUnit, ConcaveFill::withinHull};
+}
+
+namespace {
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+std::string askDisplay() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        throw std::runtime_error("screen model: no X display to ask which GL draws (DISPLAY is unset or refused)");
+    }
+    int attributes[] = {GLX_RGBA, None};
+    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+    std::string renderer;
+    if (visual != nullptr) {
+        const Window root = RootWindow(display, visual->screen);
+        XSetWindowAttributes a{};
+        a.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+        const Window window = XCreateWindow(display, root, 0, 0, 1, 1, 0, visual->depth, InputOutput, visual->visual,
+                                            CWColormap, &a);
+        GLXContext context = glXCreateContext(display, visual, nullptr, True);
+        if (context != nullptr && glXMakeCurrent(display, window, context)) {
+            const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            renderer = name != nullptr ? name : "";
+            glXMakeCurrent(display, None, nullptr);
+        }
+        if (context != nullptr) {
+            glXDestroyContext(display, context);
+        }
+        XDestroyWindow(display, window);
+        XFreeColormap(display, a.colormap);
+        XFree(visual);
+    }
+    XCloseDisplay(display);
+    if (renderer.empty()) {
+        throw std::runtime_error("screen model: the X display gave no GL context to ask which GL draws");
+    }
+    return renderer;
+}
+
+std::string rendererName() {
+    if (glXGetCurrentContext() != nullptr) {
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (name != nullptr) {
+            return name;
+        }
+    }
+    return askDisplay();
+}
+#else
+// No GL of its own to ask here: the caller says which rules hold, as the
+// browser's judge does from what WebGL reports.
+std::string rendererName() { throw std::logic_error("screen model: no GL here to ask; give the State its rules"); }
+#endif
+
+}  // namespace
+
+Rules rasteriserRules() {
+    static const Rules rules = rulesFor(rendererName());
+    return rules;
 }
 
 Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std::max(0, s.width * s.height)), kBlack) {
+    if (!s.rules) {
+        s.rules = rasteriserRules();
+    }
     if (s.width <= 0 || s.height <= 0) {
         return;
     }
@@ -137,18 +208,50 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
         outline.push_back(toWindow({s.shapeX + t.x, s.shapeY + t.y}));
         outlineBox.add(outline.back());
     }
-    // The outline is not convex. GL splits it into a fan from its first
-    // vertex; a fan triangle wound against the outline is a notch that
-    // the fan fills and the outline leaves out.
-    double winding = 0;
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        winding += cross(outline[i], outline[(i + 1) % outline.size()]);
-    }
+    // The outline is not convex, so where the fill goes past it is the
+    // rasteriser's: the notches, each a polygon outside the outline that
+    // the fill may cover.
     std::vector<std::vector<Vec>> notches;
-    for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
-        const std::vector<Vec> t{outline[0], outline[i], outline[i + 1]};
-        if (cross(t[1] - t[0], t[2] - t[0]) * winding < 0) {
-            notches.push_back(t);
+    if (s.rules->concave == ConcaveFill::fanFromFirstVertex) {
+        // The fan's triangles wound against the outline.
+        double winding = 0;
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            winding += cross(outline[i], outline[(i + 1) % outline.size()]);
+        }
+        for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
+            const std::vector<Vec> t{outline[0], outline[i], outline[i + 1]};
+            if (cross(t[1] - t[0], t[2] - t[0]) * winding < 0) {
+                notches.push_back(t);
+            }
+        }
+    } else {
+        // The pockets between the outline and its convex hull: a vertex
+        // inside a triangle of three others is off the hull, and each run
+        // of such vertices, with the hull vertices at its ends, bounds one.
+        const std::size_t n = outline.size();
+        std::vector<bool> onHull(n, true);
+        for (std::size_t v = 0; v < n; ++v) {
+            for (std::size_t a = 0; a < n; ++a) {
+                for (std::size_t b = a + 1; b < n; ++b) {
+                    for (std::size_t c = b + 1; c < n; ++c) {
+                        if (v != a && v != b && v != c && insideTriangle(outline[v], outline[a], outline[b], outline[c])) {
+                            onHull[v] = false;
+                        }
+                    }
+                }
+            }
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!onHull[i] || onHull[(i + 1) % n]) {
+                continue;
+            }
+            std::vector<Vec> pocket{outline[i]};
+            std::size_t j = (i + 1) % n;
+            for (; !onHull[j]; j = (j + 1) % n) {
+                pocket.push_back(outline[j]);
+            }
+            pocket.push_back(outline[j]);
+            notches.push_back(pocket);
         }
     }
 
@@ -179,13 +282,15 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
     // is within half a pixel, give or take the vertices' snapping. One
     // fragment more or fewer at each end is allowed. A line exactly on a
     // pixel boundary may light either side (GL moves it a tiny amount one
-    // way, and allows one unit); which side is the rasteriser's rule, the
-    // same for every such line: see `ties`.
-    // A rasteriser that does not follow the rule keeps to GL's own bound:
-    // within a unit of the pixel that the rule gives.
-    const double reach = s.lines == Lines::diamondExit ? 0.5 + kSubpixel : 1.0;
-    const auto lights = [reach](const Segment& l, double at, int k) {
-        if (at < std::min(l.along0(), l.along1()) - 1.0 || at > std::max(l.along0(), l.along1()) + 1.0) {
+    // way, and allows one unit); under llvmpipe's rule, the same side for
+    // every such line: see `ties`.
+    // GL's own bound: a fragment a unit from the one that the rule gives,
+    // across the line or along it, past the last fragment at an end too.
+    const bool exact = s.rules->lines == Lines::diamondExit;
+    const double reach = exact ? 0.5 + kSubpixel : 1.5 + kSubpixel;
+    const double past = exact ? 1.0 : 1.5 + kSubpixel;
+    const auto lights = [reach, past](const Segment& l, double at, int k) {
+        if (at < std::min(l.along0(), l.along1()) - past || at > std::max(l.along0(), l.along1()) + past) {
             return false;
         }
         return std::abs(l.minorAt(at) - (k + 0.5)) < reach;
@@ -205,8 +310,7 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
             if (outlineBox.near(p, 2.0)) {
                 bool unsure = distanceToOutline(p, outline) < kSubpixel;
                 for (const auto& n : notches) {
-                    unsure = unsure || insideTriangle(p, n[0], n[1], n[2]) ||
-                             distanceToOutline(p, n) < kSubpixel;
+                    unsure = unsure || insidePolygon(p, n) || distanceToOutline(p, n) < kSubpixel;
                 }
                 if (unsure) {
                     allowed |= kRed;
@@ -227,26 +331,37 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
     }
 
     // One step per pixel along each line, clear of its ends and corners
-    // and of the window's edges, where clipping may move an end: the pixels
-    // it may light there, all inside the window.
+    // (under GL's bound the whole line may sit a unit further along) and of
+    // the window's edges, where clipping may move an end: the pixels it may
+    // light there, all inside the window.
+    const double clearEnd = exact ? 1.5 : 2.5;
+    const double clearEdge = reach + 1.0;
     for (const Segment& l : lines) {
+        const auto anotherLights = [&](const Pixel& p) {
+            for (const Segment& o : lines) {
+                if (&o != &l && (o.xMajor ? lights(o, p.x + 0.5, p.row) : lights(o, p.row + 0.5, p.x))) {
+                    return true;
+                }
+            }
+            return false;
+        };
         const int limit = l.xMajor ? s.width : s.height;
         const int across0 = l.xMajor ? s.height : s.width;
-        const bool tie = s.lines == Lines::diamondExit && onBoundary(l);
+        const bool tie = exact && onBoundary(l);
         if (tie) {
             ties.push_back({l.xMajor, static_cast<int>(std::round(l.minorAt(l.along0()))), {}});
         }
         for (int m = 1; m + 1 < limit; ++m) {
             const double at = m + 0.5;
-            if (at < std::min(l.along0(), l.along1()) + 1.5 || at > std::max(l.along0(), l.along1()) - 1.5) {
+            if (at < std::min(l.along0(), l.along1()) + clearEnd || at > std::max(l.along0(), l.along1()) - clearEnd) {
                 continue;
             }
             const double minor = l.minorAt(at);
-            if (minor < 1.5 || minor > across0 - 1.5) {
+            if (minor < clearEdge || minor > across0 - clearEdge) {
                 continue;
             }
             std::vector<Pixel> step;
-            for (int k = static_cast<int>(std::floor(minor - 1.5)); k <= static_cast<int>(std::ceil(minor + 0.5)); ++k) {
+            for (int k = static_cast<int>(std::floor(minor - reach)) - 1; k <= static_cast<int>(std::ceil(minor + reach)); ++k) {
                 if (lights(l, at, k)) {
                     step.push_back(l.xMajor ? Pixel{m, k} : Pixel{k, m});
                 }
@@ -254,6 +369,10 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
             if (tie) {
                 ties.back().steps.push_back(step);
             }
+            std::vector<Pixel> alone;
+            std::copy_if(step.begin(), step.end(), std::back_inserter(alone),
+                         [&](const Pixel& p) { return !anotherLights(p); });
+            own.push_back(alone);
             steps.push_back(step);
         }
     }
@@ -289,6 +408,18 @@ std::string Model::mismatches(const std::function<Rgb(int x, int row)>& observed
         if (!lit && faults++ < shown) {
             report << "\n  frame line not drawn across";
             for (const Pixel& p : step) {
+                report << " " << where(p.x, p.row) << " observed " << show(observed(p.x, p.row)) << ";";
+            }
+        }
+    }
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        int green = 0;
+        for (const Pixel& p : own[i]) {
+            green += observed(p.x, p.row) == Rgb{0, 255, 0};
+        }
+        if (green > 1 && faults++ < shown) {
+            report << "\n  frame line " << green << " pixels wide at one step:";
+            for (const Pixel& p : steps[i]) {
                 report << " " << where(p.x, p.row) << " observed " << show(observed(p.x, p.row)) << ";";
             }
         }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,22 +16,42 @@
 //
 // A pixel must be red, green or black, or may be one of several where the
 // GL implementation decides: its centre within 1/16 pixel (the subpixel
-// precision GL guarantees) of the polygon's outline; near a concave vertex,
-// where GL's split of the outline into a fan from the first vertex may fill
-// a notch the outline leaves out; where a frame line may light it, by the
-// diamond-exit rule, a fragment past each end included. A frame line on a
-// pixel boundary may light either side, but every such line the same side.
-// Where the polygon covers a frame line the polygon wins (depth test, drawn
-// first), so its inside is red and nothing else. Along each frame line,
-// away from its ends, one of the pixels it may light must be lit.
+// precision GL guarantees) of the polygon's outline; where the outline is
+// concave, the fill past it (see ConcaveFill); where a frame line may light
+// it (see Lines), a fragment past each end included. Where the polygon
+// covers a frame line the polygon wins (depth test, drawn first), so its
+// inside is red and nothing else. Along each frame line, away from its
+// ends, one of the pixels it may light must be lit, and only one: a line
+// one pixel wide lights one fragment per column (x-major) or row (y-major).
 namespace screen {
 
-// How the GL rasteriser draws lines: llvmpipe follows GL's diamond-exit
-// rule on vertices snapped to 1/256 pixel; softpipe starts from truncated
-// ends, which keeps to GL's bound of a unit either way of the rule.
+// How the GL rasteriser draws a line. GL's rule is the diamond-exit rule,
+// and it lets an implementation light, instead of each fragment the rule
+// gives, one a unit from it: its centre up to 1.5 pixels from the line on
+// the minor axis, either side of a line on a pixel boundary. llvmpipe
+// follows the rule itself on vertices snapped to 1/256 pixel, a line on a
+// boundary lighting the same side as every other such line; that tighter
+// rule is its own, not GL's, and holds for llvmpipe alone.
 enum class Lines : std::uint8_t { diamondExit, withinAUnit };
-// The rule of the driver this process and its children use (GALLIUM_DRIVER).
-Lines rasteriserLines();
+// How the fill of a concave polygon goes past its outline. GL promises only
+// that it stays inside the convex hull of the vertices. Mesa draws the
+// polygon as the fan from its first vertex, and so does the page, which
+// hands WebGL that fan: there the fill is exact, the fan's triangles that
+// are wound against the outline filling notches the outline leaves out.
+enum class ConcaveFill : std::uint8_t { fanFromFirstVertex, withinHull };
+
+struct Rules {
+    Lines lines;
+    ConcaveFill concave;
+};
+// The rules for a GL that names itself so (GL_RENDERER, or what WebGL
+// reports): llvmpipe itself is held to its exact rules, every other GL,
+// zink on llvmpipe's Vulkan sibling among them, to GL's.
+Rules rulesFor(const std::string& renderer);
+// The rules of the GL this process draws with: its current context's, or
+// else that of a context made for the question on $DISPLAY, with this
+// process's driver settings, which the program under test inherits.
+Rules rasteriserRules();
 
 // The viewer's state that decides the picture: window size in pixels, view
 // offset (world units) and angle, marker pose, angles in degrees.
@@ -43,7 +64,9 @@ struct State {
     double shapeX = 0;
     double shapeY = 0;
     double shapeAngle = 0;
-    Lines lines = rasteriserLines();
+    // Unset: those of the GL this process draws with, asked when a model
+    // is made.
+    std::optional<Rules> rules = std::nullopt;
 };
 
 enum Allowed : std::uint8_t { kBlack = 1, kRed = 2, kGreen = 4 };
@@ -78,6 +101,9 @@ private:
     State s;
     std::vector<std::uint8_t> cells;
     std::vector<std::vector<Pixel>> steps;
+    // Of each step, the pixels that no other frame line may light: of these
+    // at most one may be green.
+    std::vector<std::vector<Pixel>> own;
     // The steps of each line that lies exactly on a pixel boundary, each
     // step the pixel below or left of it and the one above or right.
     struct Tie {

@@ -60,13 +60,27 @@ function stateArgs(state) {
   return STATE_KEYS.map((k) => state[k] || 0);
 }
 
+// The model holds a canvas to the line rule of the GL that draws it, by the
+// renderer WebGL names: state.renderer, else the last session's.
+let lastRenderer = '';
+function withRenderer(m, state, call) {
+  const text = state.renderer ?? lastRenderer;
+  const ptr = m._malloc(text.length * 3 + 1);
+  try {
+    m.stringToUTF8(text, ptr, text.length * 3 + 1);
+    return call(ptr);
+  } finally {
+    m._free(ptr);
+  }
+}
+
 // "" when the image (RGBA rows top-down) shows the state, else why not.
 export async function judge(image, state) {
   const m = await model();
   const ptr = m._malloc(image.data.length);
   try {
     m.HEAPU8.set(image.data, ptr);
-    return m.UTF8ToString(m._judge(image.width, image.height, ...stateArgs(state), ptr, 8));
+    return withRenderer(m, state, (r) => m.UTF8ToString(m._judge(image.width, image.height, ...stateArgs(state), r, ptr, 8)));
   } finally {
     m._free(ptr);
   }
@@ -75,7 +89,7 @@ export async function judge(image, state) {
 // The colours the model allows at a window pixel: 'red', 'green', 'black'.
 export async function allowedAt(state, x, y) {
   const m = await model();
-  const bits = m._allowed(state.width, state.height, ...stateArgs(state), x, y);
+  const bits = withRenderer(m, state, (r) => m._allowed(state.width, state.height, ...stateArgs(state), r, x, y));
   return ['black', 'red', 'green'].filter((_, i) => (bits & (1 << i)) !== 0);
 }
 
@@ -257,6 +271,13 @@ export class Session {
       if (watch) await s.page.evaluateOnNewDocument(watchStatus);
     }
     await s.page.goto(server.url + page);
+    // What draws WebGL here, asked of a context of its own.
+    s.renderer = await s.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl');
+      const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+      return gl ? String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER)) : '';
+    });
+    lastRenderer = s.renderer;
     return s;
   }
 
@@ -452,7 +473,7 @@ export class Session {
     let why = '';
     do {
       const shot = await this.capture();
-      why = await judge(shot, { ...state, width: shot.width, height: shot.height });
+      why = await judge(shot, { ...state, width: shot.width, height: shot.height, renderer: this.renderer });
       if (why === '') return '';
       await this.frames(1);
     } while (Date.now() < deadline);

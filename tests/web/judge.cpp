@@ -10,6 +10,14 @@
 
 namespace {
 
+// The rules for the browser's GL: its lines as the renderer WebGL reports
+// draws them; the polygon is the fan the page hands WebGL, filled exactly.
+screen::State stateOf(int width, int height, double viewX, double viewY, double viewAngle, double shapeX,
+                      double shapeY, double shapeAngle, const char* renderer) {
+    return {width,  height, viewX, viewY, viewAngle, shapeX, shapeY, shapeAngle,
+            screen::Rules{screen::rulesFor(renderer).lines, screen::ConcaveFill::fanFromFirstVertex}};
+}
+
 const char* kept(std::string text) {
     static std::string held;
     held = std::move(text);
@@ -23,8 +31,8 @@ extern "C" {
 // "" when the captured canvas (RGBA, rows top-down as on screen) shows the
 // state, else the model's account of the faults.
 const char* judge(int width, int height, double viewX, double viewY, double viewAngle, double shapeX, double shapeY,
-                  double shapeAngle, const std::uint8_t* rgba, int shown) {
-    const screen::Model model({width, height, viewX, viewY, viewAngle, shapeX, shapeY, shapeAngle});
+                  double shapeAngle, const char* renderer, const std::uint8_t* rgba, int shown) {
+    const screen::Model model(stateOf(width, height, viewX, viewY, viewAngle, shapeX, shapeY, shapeAngle, renderer));
     Image shot{width, height, {}};
     const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     shot.pixels.reserve(n);
@@ -36,8 +44,8 @@ const char* judge(int width, int height, double viewX, double viewY, double view
 
 // The colours a pixel may show for a state: a bit set of screen::Allowed.
 int allowed(int width, int height, double viewX, double viewY, double viewAngle, double shapeX, double shapeY,
-            double shapeAngle, int x, int y) {
-    const screen::Model model({width, height, viewX, viewY, viewAngle, shapeX, shapeY, shapeAngle});
+            double shapeAngle, const char* renderer, int x, int y) {
+    const screen::Model model(stateOf(width, height, viewX, viewY, viewAngle, shapeX, shapeY, shapeAngle, renderer));
     return model.allowed(x, height - 1 - y);
 }
 

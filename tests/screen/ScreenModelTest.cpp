@@ -44,25 +44,22 @@ void set(Image& picture, int x, int row, Rgb c) {
 }
 
 TEST(ScreenModel, TheRulesFollowTheRendererGLNames) {
-    struct Case {
-        const char* renderer;
-        screen::Lines lines;
+    const auto named = [](screen::Rules r) {
+        return std::string(r.lines == screen::Lines::diamondExit ? "diamond-exit lines" : "lines within a unit") +
+               (r.concave == screen::ConcaveFill::fanFromFirstVertex ? ", the fan's fill" : ", fill within the hull");
     };
-    const Case cases[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", screen::Lines::diamondExit},
-        {"softpipe", screen::Lines::withinAUnit},
-        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", screen::Lines::withinAUnit},
-        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
-         screen::Lines::withinAUnit},
-        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", screen::Lines::withinAUnit},
-        {"", screen::Lines::withinAUnit},
+    const std::string exact = "diamond-exit lines, the fan's fill";
+    const std::string gl = "lines within a unit, fill within the hull";
+    const std::pair<const char*, std::string> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", exact},
+        {"softpipe", gl},
+        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", gl},
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", gl},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", gl},
+        {"", gl},
     };
-    for (const Case& c : cases) {
-        const screen::Rules rules = screen::rulesFor(c.renderer);
-        EXPECT_EQ(rules.lines, c.lines) << c.renderer;
-        EXPECT_EQ(rules.concave, c.lines == screen::Lines::diamondExit ? screen::ConcaveFill::fanFromFirstVertex
-                                                                         : screen::ConcaveFill::withinHull)
-            << c.renderer;
+    for (const auto& [renderer, rules] : cases) {
+        EXPECT_EQ(named(screen::rulesFor(renderer)), rules) << "GL_RENDERER \"" << renderer << "\"";
     }
 }
 
@@ -256,7 +253,8 @@ TEST(ScreenModel, LinesOnPixelBoundariesLightOnePixelAcross) {
         if (*c.fault == '\0') {
             EXPECT_EQ(why, "") << mode << ", rows " << c.bottomRows[0] << " and " << c.topRows[0];
         } else {
-            EXPECT_NE(why.find(c.fault), std::string::npos) << mode << ": " << why;
+            EXPECT_NE(why.find(c.fault), std::string::npos)
+                << mode << ": expected the fault \"" << c.fault << "\", the model says: \"" << why << "\"";
         }
     }
 }

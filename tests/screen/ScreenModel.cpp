@@ -124,6 +124,9 @@ Rules rulesFor(const std::string& renderer) {
     if (renderer.rfind("llvmpipe", 0) == 0) {
         return {Lines::diamondExit, ConcaveFill::fanFromFirstVertex};
     }
+    if (renderer.rfind("ANGLE (", 0) == 0 && renderer.find("Vulkan") != std::string::npos) {
+        return {Lines::rectangle, ConcaveFill::withinHull};
+    }
     return {Lines::withinAUnit, ConcaveFill::withinHull};
 }
 
@@ -286,10 +289,18 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
     // every such line: see `ties`.
     // GL's own bound: a fragment a unit from the one that the rule gives,
     // across the line or along it, past the last fragment at an end too.
-    const bool exact = s.rules->lines == Lines::diamondExit;
-    const double reach = exact ? 0.5 + kSubpixel : 1.5 + kSubpixel;
-    const double past = exact ? 1.0 : 1.5 + kSubpixel;
-    const auto lights = [reach, past](const Segment& l, double at, int k) {
+    // A rectangle lights the pixels whose centres it covers: within half a
+    // pixel of the line square to it, so up to 0.71 across on the minor
+    // axis, two at one step where the line passes near a boundary.
+    const Lines rule = s.rules->lines;
+    const bool exact = rule == Lines::diamondExit;
+    const double reach = rule == Lines::withinAUnit ? 1.5 + kSubpixel : rule == Lines::rectangle ? 0.75 : 0.5 + kSubpixel;
+    const double past = rule == Lines::withinAUnit ? 1.5 + kSubpixel : 1.0;
+    const auto lights = [rule, reach, past](const Segment& l, double at, int k) {
+        if (rule == Lines::rectangle) {
+            const Vec centre = l.xMajor ? Vec{at, k + 0.5} : Vec{k + 0.5, at};
+            return distanceToSegment(centre, l.a, l.b) < 0.5 + kSubpixel;
+        }
         if (at < std::min(l.along0(), l.along1()) - past || at > std::max(l.along0(), l.along1()) + past) {
             return false;
         }
@@ -334,7 +345,7 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
     // (under GL's bound the whole line may sit a unit further along) and of
     // the window's edges, where clipping may move an end: the pixels it may
     // light there, all inside the window.
-    const double clearEnd = exact ? 1.5 : 2.5;
+    const double clearEnd = rule == Lines::withinAUnit ? 2.5 : 1.5;
     const double clearEdge = reach + 1.0;
     for (const Segment& l : lines) {
         const auto anotherLights = [&](const Pixel& p) {
@@ -372,7 +383,7 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
             std::vector<Pixel> alone;
             std::copy_if(step.begin(), step.end(), std::back_inserter(alone),
                          [&](const Pixel& p) { return !anotherLights(p); });
-            own.push_back(alone);
+            own.push_back(rule == Lines::rectangle ? std::vector<Pixel>{} : alone);
             steps.push_back(step);
         }
     }

@@ -21,8 +21,9 @@
 // it (see Lines), a fragment past each end included. Where the polygon
 // covers a frame line the polygon wins (depth test, drawn first), so its
 // inside is red and nothing else. Along each frame line, away from its
-// ends, one of the pixels it may light must be lit, and only one: a line
-// one pixel wide lights one fragment per column (x-major) or row (y-major).
+// ends, one of the pixels it may light must be lit, and under GL's rules
+// only one: a line one pixel wide lights one fragment per column (x-major)
+// or row (y-major).
 namespace screen {
 
 // How the GL rasteriser draws a line. GL's rule is the diamond-exit rule,
@@ -31,8 +32,10 @@ namespace screen {
 // the minor axis, either side of a line on a pixel boundary. llvmpipe
 // follows the rule itself on vertices snapped to 1/256 pixel, a line on a
 // boundary lighting the same side as every other such line; that tighter
-// rule is its own, not GL's, and holds for llvmpipe alone.
-enum class Lines : std::uint8_t { diamondExit, withinAUnit };
+// rule is its own, not GL's, and holds for llvmpipe alone. ANGLE on Vulkan
+// (Chromium's WebGL on SwiftShader) keeps to neither: it draws a line as a
+// rectangle one pixel wide, which at a step may light two pixels across.
+enum class Lines : std::uint8_t { diamondExit, withinAUnit, rectangle };
 // How the fill of a concave polygon goes past its outline. GL promises only
 // that it stays inside the convex hull of the vertices. Mesa draws the
 // polygon as the fan from its first vertex, and so does the page, which
@@ -45,8 +48,9 @@ struct Rules {
     ConcaveFill concave;
 };
 // The rules for a GL that names itself so (GL_RENDERER, or what WebGL
-// reports): llvmpipe itself is held to its exact rules, every other GL,
-// zink on llvmpipe's Vulkan sibling among them, to GL's.
+// reports): llvmpipe itself is held to its exact rules (Firefox names it
+// "llvmpipe, or similar"), ANGLE on Vulkan to its rectangles, every other
+// GL, zink on llvmpipe's Vulkan sibling among them, to GL's.
 Rules rulesFor(const std::string& renderer);
 // The rules of the GL this process draws with: its current context's, or
 // else that of a context made for the question on $DISPLAY, with this

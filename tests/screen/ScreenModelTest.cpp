@@ -14,6 +14,7 @@ using screen::kRed;
 
 constexpr screen::Rules kLlvmpipe{screen::Lines::diamondExit, screen::ConcaveFill::fanFromFirstVertex};
 constexpr screen::Rules kGL{screen::Lines::withinAUnit, screen::ConcaveFill::withinHull};
+constexpr screen::Rules kRectangles{screen::Lines::rectangle, screen::ConcaveFill::withinHull};
 
 // A picture the model allows: at every pixel the first colour it may show,
 // red or else black; with `lit`, each step along the frame lines lit at
@@ -45,16 +46,21 @@ void set(Image& picture, int x, int row, Rgb c) {
 
 TEST(ScreenModel, TheRulesFollowTheRendererGLNames) {
     const auto named = [](screen::Rules r) {
-        return std::string(r.lines == screen::Lines::diamondExit ? "diamond-exit lines" : "lines within a unit") +
+        return std::string(r.lines == screen::Lines::diamondExit   ? "diamond-exit lines"
+                           : r.lines == screen::Lines::rectangle ? "rectangles"
+                                                                 : "lines within a unit") +
                (r.concave == screen::ConcaveFill::fanFromFirstVertex ? ", the fan's fill" : ", fill within the hull");
     };
     const std::string exact = "diamond-exit lines, the fan's fill";
     const std::string gl = "lines within a unit, fill within the hull";
     const std::pair<const char*, std::string> cases[] = {
         {"llvmpipe (LLVM 15.0.6, 256 bits)", exact},
+        {"llvmpipe, or similar", exact},
         {"softpipe", gl},
         {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", gl},
-        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", gl},
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
+         "rectangles, fill within the hull"},
+        {"ANGLE (Intel, Intel(R) UHD Graphics 620 Direct3D11 vs_5_0 ps_5_0, D3D11)", gl},
         {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", gl},
         {"", gl},
     };
@@ -203,9 +209,10 @@ TEST_F(SmallWindowModel, AnAllBlackPictureFails) {
 // In a 640 x 480 window at rest the frame's bottom and top edges lie on
 // the boundaries under GL rows 40 and 440, its left edge left of column
 // 120. A line one pixel wide lights one of them per column (row), under
-// either rules. llvmpipe's picks one side for every such line, so one line
+// GL's rules and llvmpipe's. llvmpipe's picks one side for every such line, so one line
 // lit a unit off shows against the others; GL lets each line take either
-// side, and a unit more.
+// side, and a unit more. A rectangle one pixel wide on a boundary has the
+// centres on both sides on its edges: it may light both, and nothing past.
 TEST(ScreenModel, LinesOnPixelBoundariesLightOnePixelAcross) {
     struct Case {
         screen::Rules rules;
@@ -213,6 +220,7 @@ TEST(ScreenModel, LinesOnPixelBoundariesLightOnePixelAcross) {
         std::vector<int> topRows;
         std::vector<int> leftColumns;
         const char* fault;  // "" for none
+        double viewX = 0;   // 0.25: the left edge a quarter pixel right of the boundary
     };
     const Case cases[] = {
         {kLlvmpipe, {39}, {439}, {119}, ""},
@@ -231,9 +239,13 @@ TEST(ScreenModel, LinesOnPixelBoundariesLightOnePixelAcross) {
         {kGL, {38}, {441}, {118}, ""},
         {kGL, {38, 39}, {440}, {120}, "frame line 2 pixels wide at one step: pixel (122, GL row 38"},
         {kGL, {37}, {440}, {120}, "expected black, observed (0, 255, 0) green"},
+        {kRectangles, {39, 40}, {439, 440}, {119, 120}, ""},
+        {kRectangles, {38}, {440}, {120}, "expected black, observed (0, 255, 0) green"},
+        {kRectangles, {39}, {440}, {120}, "", 0.25},
+        {kRectangles, {39}, {440}, {119, 120}, "pixel (119, GL row 40 = window row 439): expected black", 0.25},
     };
     for (const Case& c : cases) {
-        const screen::Model model({.width = 640, .height = 480, .rules = c.rules});
+        const screen::Model model({.width = 640, .height = 480, .viewX = c.viewX, .rules = c.rules});
         Image picture = pictureOf(model, false);
         for (int x = 120; x < 640; ++x) {
             for (const int row : c.bottomRows) {
@@ -249,7 +261,9 @@ TEST(ScreenModel, LinesOnPixelBoundariesLightOnePixelAcross) {
             }
         }
         const std::string why = model.mismatches(picture, 1);
-        const char* mode = c.rules.lines == screen::Lines::diamondExit ? "llvmpipe's rules" : "GL's rules";
+        const char* mode = c.rules.lines == screen::Lines::diamondExit ? "llvmpipe's rules"
+                           : c.rules.lines == screen::Lines::rectangle ? "rectangles"
+                                                                       : "GL's rules";
         if (*c.fault == '\0') {
             EXPECT_EQ(why, "") << mode << ", rows " << c.bottomRows[0] << " and " << c.topRows[0];
         } else {

@@ -477,6 +477,6 @@ export class Session {
       if (why === '') return '';
       await this.frames(1);
     } while (Date.now() < deadline);
-    return why;
+    return `${why}\n  (judged by the rules for the renderer WebGL names: "${this.renderer}")`;
   }
 }

@@ -291,10 +291,13 @@ Model::Model(const State& state) : s(state), cells(static_cast<std::size_t>(std:
     // across the line or along it, past the last fragment at an end too.
     // A rectangle lights the pixels whose centres it covers: within half a
     // pixel of the line square to it, so up to 0.71 across on the minor
-    // axis, two at one step where the line passes near a boundary.
+    // axis (at 45 degrees), two at one step where the line passes near a
+    // boundary.
     const Lines rule = s.rules->lines;
     const bool exact = rule == Lines::diamondExit;
-    const double reach = rule == Lines::withinAUnit ? 1.5 + kSubpixel : rule == Lines::rectangle ? 0.75 : 0.5 + kSubpixel;
+    const double reach = rule == Lines::withinAUnit  ? 1.5 + kSubpixel
+                         : rule == Lines::rectangle ? (0.5 + kSubpixel) * std::sqrt(2.0)
+                                                    : 0.5 + kSubpixel;
     const double past = rule == Lines::withinAUnit ? 1.5 + kSubpixel : 1.0;
     const auto lights = [rule, reach, past](const Segment& l, double at, int k) {
         if (rule == Lines::rectangle) {

@@ -3,8 +3,9 @@
 // seeded: the real viewer draws each into the real window, the model of
 // its geometry judges every pixel. Run on a second rasteriser (softpipe)
 // it finds the model's false alarms; the seed and the number of states
-// come from TAVRIN_SWEEP_SEED and TAVRIN_SWEEP_STATES, so a longer run is
-//   TAVRIN_SWEEP_STATES=5000 GALLIUM_DRIVER=softpipe bash scripts/test.sh default -R ViewerSweep
+// come from TAVRIN_SWEEP_SEED and TAVRIN_SWEEP_STATES, so a longer run,
+// on llvmpipe and on softpipe, is
+//   TAVRIN_SWEEP_SEED=9 TAVRIN_SWEEP_STATES=5000 bash scripts/test.sh default -R ViewerSweep
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

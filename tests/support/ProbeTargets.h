@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/Image.h"
+
+// Where a probe that reads a neighbour of the pixel asked for shows: a
+// pixel whose four neighbours all show other colours, or lie past the
+// window's edge (read as no pixel at all). Chosen from a picture that the
+// screen model has judged, so each colour is one the geometry allows there.
+namespace probes {
+
+struct Target {
+    int x;  // window pixel, rows top-down
+    int y;
+    Rgb colour;
+    std::string where;
+};
+
+// The pixels of the picture unlike all four of their neighbours: every one
+// on the window's outermost rows and columns, and of each colour up to
+// `spread` more, evenly chosen in reading order. Each is named for a
+// failure message.
+std::vector<Target> unlikeTheirNeighbours(const Image& picture, int spread = 8);
+
+}  // namespace probes

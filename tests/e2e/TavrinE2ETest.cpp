@@ -2,7 +2,6 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -308,23 +307,19 @@ TEST(TavrinProbe, PixelsUnlikeTheirNeighboursOnTheTurnedFrameReadAsThemselves) {
     TavrinProcess tavrin;
     ASSERT_TRUE(startForInput(tavrin));
     ASSERT_TRUE(tavrin.showsScene());
-    for (int i = 0; i < 4; ++i) {
+    for (int turn = 10; turn <= probes::kTurnedView; turn += 10) {
         tavrin.tap(XK_w);
         ASSERT_EQ(tavrin.line(), lines::key('w', true));
         ASSERT_EQ(tavrin.line(), lines::key('w', false));
     }
-    screen::State turned{.viewAngle = 40};
+    screen::State turned{.viewAngle = probes::kTurnedView};
     ASSERT_TRUE(tavrin.showsScene(turned));
     const Image shot = tavrin.x.capture(tavrin.x.drawn(tavrin.window));
     turned.width = shot.width;
     turned.height = shot.height;
     ASSERT_EQ(screen::Model(turned).mismatches(shot), "") << "the picture the clicks are chosen from";
     const auto targets = probes::unlikeTheirNeighbours(shot);
-    const auto any = [&](auto which) { return std::any_of(targets.begin(), targets.end(), which); };
-    ASSERT_TRUE(any([](const auto& t) { return t.y == 0 && t.colour == colour::green; }) &&
-                any([](const auto& t) { return t.colour == colour::red; }) && targets.size() > 4)
-        << targets.size()
-        << " pixels unlike their neighbours: expected a frame line's on the top row and a tip of the polygon";
+    ASSERT_EQ(probes::lacking(targets), "");
     for (const auto& t : targets) {
         tavrin.click(1, t.x, t.y);
         EXPECT_EQ(tavrin.line(), lines::probe(t.x, t.y, t.colour.r, t.colour.g, t.colour.b, 255)) << t.where;

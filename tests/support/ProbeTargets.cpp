@@ -35,4 +35,16 @@ std::vector<Target> unlikeTheirNeighbours(const Image& picture, int spread) {
     return edge;
 }
 
+std::string lacking(const std::vector<Target>& targets) {
+    const auto any = [&](auto which) { return std::any_of(targets.begin(), targets.end(), which); };
+    std::string why;
+    if (!any([](const Target& t) { return t.y == 0 && t.colour == colour::green; })) {
+        why += " none of a frame line on the top row;";
+    }
+    if (!any([](const Target& t) { return t.colour == colour::red; })) {
+        why += " none at the polygon's tip;";
+    }
+    return why.empty() ? why : std::to_string(targets.size()) + " pixels unlike their neighbours," + why;
+}
+
 }  // namespace probes

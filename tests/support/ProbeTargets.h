@@ -25,4 +25,11 @@ struct Target {
 // failure message.
 std::vector<Target> unlikeTheirNeighbours(const Image& picture, int spread = 8);
 
+// The view angle, in degrees, at which the scene has such pixels of every
+// kind: on the frame's lines, where a line leaves the window by its top
+// row, and at the polygon's sharpest tip.
+constexpr float kTurnedView = 40;
+// "" when the targets hold every kind, else what they lack.
+std::string lacking(const std::vector<Target>& targets);
+
 }  // namespace probes

@@ -2,7 +2,6 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "app/Window.h"
@@ -54,18 +53,14 @@ TEST_F(ViewerProbe, DotsAtTheWindowsCornersEdgesAndCentreReadAsThemselves) {
 // polygon's at its sharpest tip. The picture is judged by the model first;
 // each probe must then read its pixel's colour.
 TEST_F(ViewerProbe, PixelsUnlikeTheirNeighboursOnTheTurnedFrameReadAsThemselves) {
-    for (int i = 0; i < 4; ++i) {
+    for (int turn = 10; turn <= probes::kTurnedView; turn += 10) {
         viewer.onKey('w', true);
     }
     takeConsole();
     drawFrame();
-    ASSERT_TRUE(rig::showsScene({.viewAngle = 40}));
+    ASSERT_TRUE(rig::showsScene({.viewAngle = probes::kTurnedView}));
     const auto targets = probes::unlikeTheirNeighbours(rig::readWindow());
-    const auto any = [&](auto which) { return std::any_of(targets.begin(), targets.end(), which); };
-    ASSERT_TRUE(any([](const auto& t) { return t.y == 0 && t.colour == colour::green; }) &&
-                any([](const auto& t) { return t.colour == colour::red; }) && targets.size() > 4)
-        << targets.size()
-        << " pixels unlike their neighbours: expected a frame line's on the top row and a tip of the polygon";
+    ASSERT_EQ(probes::lacking(targets), "");
     for (const auto& t : targets) {
         viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, t.x, t.y);
         EXPECT_EQ(takeConsole(), probeLine(t.x, t.y, t.colour)) << t.where;

@@ -34,14 +34,15 @@ TEST_F(ViewerProbe, TheWindowHasNoAlphaBitsAndTheBackgroundReadsAlpha255) {
 // sides: a probe that reads any neighbour reports another colour or zero
 // bytes. Both parities of the window's size.
 TEST_F(ViewerProbe, DotsAtTheWindowsCornersEdgesAndCentreReadAsThemselves) {
-    // Largest first: each size's dots off the centre lie outside the next
-    // window, and the centre's is the same pixel in both.
     for (const auto& [w, h] : {std::pair{1270, 600}, std::pair{1001, 451}}) {
         ASSERT_TRUE(rig::resizeWindow(w, h));
-        viewer.reshape(w, h);
-        viewer.addDrawable(new MarkPixels(MarkPixels::What::dots, w, h));
+        // The dots alone, for this size.
+        SceneViewer dotted(console);
+        ASSERT_TRUE(dotted.init(w, h));
+        dotted.addDrawable(new MarkPixels(MarkPixels::What::dots, w, h));
+        takeConsole();
         for (const auto& d : MarkPixels::dots(w, h)) {
-            viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, d.x, d.y);
+            dotted.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, d.x, d.y);
             EXPECT_EQ(takeConsole(), probeLine(d.x, d.y, colour::blue)) << w << " x " << h << ", " << d.where;
         }
     }

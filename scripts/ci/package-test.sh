@@ -47,6 +47,6 @@ bash scripts/ci/fresh-debian.sh --with "$deb" --with build/default/tests/tavrin_
     program=$(command -v "${exec_line%% *}")
     echo "Desktop entry: Exec=$exec_line, which is $program"
     TAVRIN_E2E_BINARY="$program" /src/tavrin_e2e_tests \
-        --gtest_filter=TavrinE2E.StartsWithItsTwoLinesATitledWindowAndTheScene
+        --gtest_filter=TavrinWindow.StartsWithItsTwoLinesATitledWindowAndTheScene
     man -P cat tavrin | grep -q "tavrin" && echo "man tavrin: $(man -w tavrin)"
 '

@@ -13,7 +13,7 @@ struct Interval {
     float seconds;
 };
 
-TEST(FrameClockTest, IntervalIsTheMillisecondDifferenceInSinglePrecision) {
+TEST(FrameClock, IntervalIsTheMillisecondDifferenceInSinglePrecision) {
     // The viewer ignores the interval; what matters is that taking it is
     // defined where the clock wraps (the sanitized build checks that).
     const Interval cases[] = {

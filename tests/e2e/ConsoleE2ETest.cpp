@@ -51,12 +51,12 @@ struct ClosedCase {
 
 void PrintTo(const ClosedCase& c, std::ostream* out) { *out << c.name; }
 
-class ClosedStreams : public ::testing::TestWithParam<ClosedCase> {};
+class TavrinClosedStreams : public ::testing::TestWithParam<ClosedCase> {};
 
 // Nothing else may take a closed standard descriptor: the X connection on
 // descriptor 1 took the report and the window hung, black. Each is
 // /dev/null, and the program runs as with that stream discarded.
-TEST_P(ClosedStreams, EachIsDevNullAndTheProgramRunsAsWithItDiscarded) {
+TEST_P(TavrinClosedStreams, EachIsDevNullAndTheProgramRunsAsWithItDiscarded) {
     const ClosedCase& c = GetParam();
     TavrinProcess tavrin;
     if (tavrin.windowsProgram()) {
@@ -93,7 +93,7 @@ TEST_P(ClosedStreams, EachIsDevNullAndTheProgramRunsAsWithItDiscarded) {
     EXPECT_EQ(linesOf(tavrin.child->errors(), kCannotWrite, true), 0u) << tavrin.child->errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Console, ClosedStreams,
+INSTANTIATE_TEST_SUITE_P(Console, TavrinClosedStreams,
                          ::testing::Values(ClosedCase{"Stdout", false, true, false},
                                            ClosedCase{"StdinAndStderr", true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -108,12 +108,12 @@ struct LostCase {
 
 void PrintTo(const LostCase& c, std::ostream* out) { *out << c.name; }
 
-class LostReport : public ::testing::TestWithParam<LostCase> {};
+class TavrinLostReport : public ::testing::TestWithParam<LostCase> {};
 
 // A report that cannot be written is a failure, not a success: said once on
 // stderr with the reason, the window working on, and a status that says so
 // on q and on a close alike.
-TEST_P(LostReport, IsSaidOnceTheWindowWorksOnAndTheStatusIs74) {
+TEST_P(TavrinLostReport, IsSaidOnceTheWindowWorksOnAndTheStatusIs74) {
     const LostCase& c = GetParam();
     TavrinProcess tavrin;
     if (c.readerGoes) {
@@ -148,7 +148,7 @@ TEST_P(LostReport, IsSaidOnceTheWindowWorksOnAndTheStatusIs74) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Console, LostReport,
+    Console, TavrinLostReport,
     ::testing::Values(
         LostCase{"DevFullThenQ", false, false, "No space left on device", "No space left on device"},
         LostCase{"DevFullThenClose", false, true, "No space left on device", "No space left on device"},
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // With SIGPIPE at its default, as a shell leaves it, a reader that goes away
 // ends Tavrin by the signal, as it ends any writer of a pipeline.
-TEST(LostReader, WithSigpipeAtItsDefaultEndsItByTheSignal) {
+TEST(TavrinLostReader, WithSigpipeAtItsDefaultEndsItByTheSignal) {
     TavrinProcess tavrin;
     if (tavrin.windowsProgram()) {
         GTEST_SKIP() << "Windows has no SIGPIPE: there the write fails, as the lost-report cases prove";

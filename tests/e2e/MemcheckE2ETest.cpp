@@ -23,7 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(MemcheckE2E, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
+TEST(TavrinMemcheck, ASessionOfEveryInputHasNoErrorInTavrinsCode) {
     // A directory of this run's own: other users and runs use the same
     // temporary directory.
     std::string dir = ::testing::TempDir() + "tavrin-memcheck.XXXXXX";

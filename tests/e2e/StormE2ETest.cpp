@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/e2e/TavrinProcess.h"
+#include "tests/support/KeyCommands.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::vector<KeyChoice> reportingKeys() {
     return keys;
 }
 
-class StormE2E : public ::testing::Test {
+class TavrinStorm : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tavrin.start());
@@ -83,7 +84,7 @@ protected:
     std::string lastLine;
 };
 
-TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
+TEST_F(TavrinStorm, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
     const auto keys = reportingKeys();
     std::mt19937 random(20261216);
     float viewX = 0;
@@ -110,12 +111,9 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
             eventsSent += 2;
             expected.push_back(Expected::exactly(lines::key(k.reported, true)));
             expected.push_back(Expected::exactly(lines::key(k.reported, false)));
-            switch (k.reported) {
-                case 'e': viewY += 10.0f; break;
-                case 'd': viewY -= 10.0f; break;
-                case 's': viewX -= 10.0f; break;
-                case 'f': viewX += 10.0f; break;
-                default: break;
+            if (const keys::Change* c = keys::commandOf(k.reported)) {
+                viewX += c->viewX;
+                viewY += c->viewY;
             }
         } else if (kind < 8) {
             moveTo(inside(1270), inside(600));
@@ -191,7 +189,7 @@ TEST_F(StormE2E, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
 
 // Random sizes find what fixed ones miss: odd and even halves together,
 // sizes far apart in turn, and the server's copy caught as it resizes.
-TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
+TEST_F(TavrinStorm, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
     int screenW = 0;
     int screenH = 0;
     tavrin.x.screenSize(screenW, screenH);
@@ -226,7 +224,7 @@ TEST_F(StormE2E, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
     EXPECT_TRUE(tavrin.quit());
 }
 
-TEST_F(StormE2E, ASlowConsoleReaderLosesAndTearsNothing) {
+TEST_F(TavrinStorm, ASlowConsoleReaderLosesAndTearsNothing) {
     // Far more than a pipe holds, sent without reading, so tavrin blocks on
     // its console while X events keep queueing; then read it back slowly.
     const auto keys = reportingKeys();
@@ -248,7 +246,7 @@ TEST_F(StormE2E, ASlowConsoleReaderLosesAndTearsNothing) {
     EXPECT_TRUE(tavrin.quit());
 }
 
-TEST_F(StormE2E, TheXServerGoingAwayEndsItWithAnErrorNotAHang) {
+TEST_F(TavrinStorm, TheXServerGoingAwayEndsItWithAnErrorNotAHang) {
     if (!tavrin.ownsServer()) {
         GTEST_SKIP() << "the X server is the desktop's, shared with other programs: not ours to kill";
     }

@@ -10,22 +10,27 @@
 
 #include "app/WindowSize.h"
 #include "tests/e2e/TavrinProcess.h"
+#include "tests/support/ProbeTargets.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class TavrinE2E : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(tavrin.start());
-        ASSERT_TRUE(tavrin.x.hasXTest()) << "the X server has no XTEST extension";
+// Started, and driven through the X server's input extension.
+::testing::AssertionResult startForInput(TavrinProcess& tavrin) {
+    auto started = tavrin.start();
+    if (!started) {
+        return started;
     }
+    if (!tavrin.x.hasXTest()) {
+        return ::testing::AssertionFailure() << "the X server has no XTEST extension";
+    }
+    return ::testing::AssertionSuccess();
+}
 
+TEST(TavrinWindow, StartsWithItsTwoLinesATitledWindowAndTheScene) {
     TavrinProcess tavrin;
-};
-
-TEST_F(TavrinE2E, StartsWithItsTwoLinesATitledWindowAndTheScene) {
+    ASSERT_TRUE(startForInput(tavrin));
     EXPECT_EQ(tavrin.startupLines, (std::vector<std::string>{"Init OpenGL", "Init Finished"}));
     EXPECT_EQ(tavrin.x.title(tavrin.window), "Tavrin");
     // What the desktop entry's StartupWMClass names; under Wine the window
@@ -38,11 +43,13 @@ TEST_F(TavrinE2E, StartsWithItsTwoLinesATitledWindowAndTheScene) {
     ASSERT_TRUE(tavrin.x.clientSize(tavrin.window, w, h));
     EXPECT_EQ(w, 1270);
     EXPECT_EQ(h, 600);
-    // The window as asked for: RGB, double-buffered (a single buffer would
-    // show every frame while it is being drawn), with a depth buffer (what
-    // it does for the picture is proved in process, over the frame line).
+    // The window as asked for: RGB without alpha bits (the background's
+    // probe reads alpha 255), double-buffered (a single buffer would show
+    // every frame while it is being drawn), with a depth buffer (what it
+    // does for the picture is proved in process, over the frame line).
     const XSession::GlVisual v = tavrin.x.glVisual(tavrin.window);
     EXPECT_EQ(v.rgba, 1) << "not an RGBA visual";
+    EXPECT_EQ(v.alphaBits, 0) << "alpha bits";
     EXPECT_EQ(v.doubleBuffer, 1) << "not double-buffered";
     EXPECT_GT(v.depthBits, 0) << "no depth buffer";
     EXPECT_GE(std::min({v.redBits, v.greenBits, v.blueBits}), 8)
@@ -90,7 +97,9 @@ TEST(TavrinWindow, AWindowManagerTakesTheWindowOnWithItsClass) {
 // Also proved by the memcheck session, with the viewer's destruction; this
 // one runs wherever the suite does, a Windows program's close under Wine
 // and a desktop's window manager included.
-TEST_F(TavrinE2E, CloseRequestFromTheWindowManagerExitsZero) {
+TEST(TavrinWindow, CloseRequestFromTheWindowManagerExitsZero) {
+    TavrinProcess tavrin;
+    ASSERT_TRUE(startForInput(tavrin));
     tavrin.x.requestClose(tavrin.window);
     const auto status = tavrin.wait(30s);
     ASSERT_TRUE(status.has_value()) << "still running after WM_DELETE_WINDOW";
@@ -98,7 +107,9 @@ TEST_F(TavrinE2E, CloseRequestFromTheWindowManagerExitsZero) {
         << toString(*status) << "; stderr: " << tavrin.child->errors();
 }
 
-TEST_F(TavrinE2E, ShiftLIsReportedAsLAndMovesThePolygonTenPixelsRight) {
+TEST(TavrinKeys, ShiftLIsReportedAsLAndMovesThePolygonTenPixelsRight) {
+    TavrinProcess tavrin;
+    ASSERT_TRUE(startForInput(tavrin));
     ASSERT_TRUE(tavrin.showsScene());
     tavrin.tap(XK_l, XK_Shift_L);
     EXPECT_EQ(tavrin.line(), lines::key('l', true));
@@ -116,7 +127,9 @@ TEST_F(TavrinE2E, ShiftLIsReportedAsLAndMovesThePolygonTenPixelsRight) {
 // A held key repeats, each repeat its own report line and another step of
 // the marker. X sends each repeat as a release and a press, each its own
 // line; Windows sends presses alone, and one release at the end.
-TEST_F(TavrinE2E, AHeldKeyGivesALineForEveryRepeat) {
+TEST(TavrinKeys, AHeldKeyGivesALineForEveryRepeat) {
+    TavrinProcess tavrin;
+    ASSERT_TRUE(startForInput(tavrin));
     ASSERT_TRUE(tavrin.showsScene());
     tavrin.x.autoRepeat(true);
     tavrin.x.watchKeys(tavrin.window);
@@ -259,43 +272,65 @@ TEST(TavrinKeys, KeyBytesAbove127AndControlBytesAreReportedByteForByte) {
     EXPECT_TRUE(tavrin.quit());
 }
 
-TEST_F(TavrinE2E, LeftClicksReportTheExactBytesOnScreen) {
+// At rest: the polygon, the background, and the window's corners, each of
+// which has two neighbours past the window's edge, where a probe reads zero
+// bytes. The window has no alpha bits, so the background reads alpha 255
+// as drawn pixels do.
+TEST(TavrinProbe, LeftClicksReportTheExactBytesOnScreen) {
+    TavrinProcess tavrin;
+    ASSERT_TRUE(startForInput(tavrin));
     ASSERT_TRUE(tavrin.showsScene());
-    const Image shot = tavrin.x.capture(tavrin.window);
-    // The frame's bottom edge lies between window rows 499 and 500 (GL rows
-    // 100 and 99): click the one it lit.
-    int lineY = -1;
-    for (int y = 499; y <= 500; ++y) {
-        if (shot.at(735, y) == Rgb{0, 255, 0}) {
-            lineY = y;
-        }
-    }
-    ASSERT_NE(lineY, -1) << "no green frame pixel near (735, 499)";
-    // Drawn pixels read alpha 255 with or without alpha bits; the cleared
-    // background reads 0 where the window keeps alpha, 255 where it has none.
-    const int alphaBits = tavrin.x.glVisual(tavrin.window).alphaBits;
-    ASSERT_GE(alphaBits, 0) << "the window's GL visual is unknown";
-    const int background = alphaBits > 0 ? 0 : 255;
-    struct Click {
+    const auto [px, py] = screen::kInsidePolygonAtRest;
+    const struct {
         int x;
         int y;
-        std::string line;
+        Rgb colour;
+    } clicks[] = {
+        {px, py, colour::red},
+        {100, 50, colour::black},
+        {0, 0, colour::black},
+        {INITIAL_WIDTH - 1, INITIAL_HEIGHT - 1, colour::black},
     };
-    const Click clicks[] = {
-        {screen::kInsidePolygonAtRest.x, screen::kInsidePolygonAtRest.y,
-         lines::probe(screen::kInsidePolygonAtRest.x, screen::kInsidePolygonAtRest.y, 255, 0, 0, 255)},
-        {735, lineY, lines::probe(735, lineY, 0, 255, 0, 255)},
-        {100, 50, lines::probe(100, 50, 0, 0, 0, background)},
-        {1269, 599, lines::probe(1269, 599, 0, 0, 0, background)},
-    };
-    for (const Click& c : clicks) {
+    for (const auto& c : clicks) {
         tavrin.click(1, c.x, c.y);
-        EXPECT_EQ(tavrin.line(), c.line) << "window alpha bits: " << alphaBits;
+        EXPECT_EQ(tavrin.line(), lines::probe(c.x, c.y, c.colour.r, c.colour.g, c.colour.b, 255));
     }
     EXPECT_TRUE(tavrin.quit());
 }
 
-TEST_F(TavrinE2E, ClicksOutsideTheWindowDuringADragReportZeroBytes) {
+// With the view turned by 40 degrees the frame's lines step nearly
+// diagonally: many of their pixels, some on the window's top row where a
+// line leaves it, are unlike all four neighbours, as are the polygon's at
+// its sharpest tip, so a probe that reads a neighbour reports another
+// colour. The picture on screen is judged by the model first; each click
+// must then report its pixel's colour.
+TEST(TavrinProbe, PixelsUnlikeTheirNeighboursOnTheTurnedFrameReadAsThemselves) {
+    TavrinProcess tavrin;
+    ASSERT_TRUE(startForInput(tavrin));
+    ASSERT_TRUE(tavrin.showsScene());
+    for (int turn = 10; turn <= probes::kTurnedView; turn += 10) {
+        tavrin.tap(XK_w);
+        ASSERT_EQ(tavrin.line(), lines::key('w', true));
+        ASSERT_EQ(tavrin.line(), lines::key('w', false));
+    }
+    screen::State turned{.viewAngle = probes::kTurnedView};
+    ASSERT_TRUE(tavrin.showsScene(turned));
+    const Image shot = tavrin.x.capture(tavrin.x.drawn(tavrin.window));
+    turned.width = shot.width;
+    turned.height = shot.height;
+    ASSERT_EQ(screen::Model(turned).mismatches(shot), "") << "the picture the clicks are chosen from";
+    const auto targets = probes::unlikeTheirNeighbours(shot);
+    ASSERT_EQ(probes::lacking(targets), "");
+    for (const auto& t : targets) {
+        tavrin.click(1, t.x, t.y);
+        EXPECT_EQ(tavrin.line(), lines::probe(t.x, t.y, t.colour.r, t.colour.g, t.colour.b, 255)) << t.where;
+    }
+    EXPECT_TRUE(tavrin.quit());
+}
+
+TEST(TavrinProbe, ClicksOutsideTheWindowDuringADragReportZeroBytes) {
+    TavrinProcess tavrin;
+    ASSERT_TRUE(startForInput(tavrin));
     ASSERT_TRUE(tavrin.showsScene());
     // The right button's grab sends the left press to the window even with
     // the pointer past its edge, where the framebuffer has no pixel; on the
@@ -319,7 +354,9 @@ TEST_F(TavrinE2E, ClicksOutsideTheWindowDuringADragReportZeroBytes) {
     EXPECT_TRUE(tavrin.quit());
 }
 
-TEST_F(TavrinE2E, RightDragPansAndTheWindowShowsTheReportedOffset) {
+TEST(TavrinPointer, RightDragPansAndTheWindowShowsTheReportedOffset) {
+    TavrinProcess tavrin;
+    ASSERT_TRUE(startForInput(tavrin));
     ASSERT_TRUE(tavrin.showsScene());
     tavrin.x.pointerTo(tavrin.window, 300, 300);
     tavrin.x.button(3, true);

@@ -17,6 +17,7 @@
 
 #include "app/Window.h"
 #include "tests/support/ConsoleLines.h"
+#include "tests/support/KeyCommands.h"
 #include "tests/support/TestWindow.h"
 #include "viewer/SceneViewer.h"
 
@@ -115,14 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const char key = static_cast<char>(std::tolower(raw));
                 viewer.onKey(key, pressed);
                 expectKeyLine(take(console), key, pressed);
-                if (pressed) {
-                    switch (key) {
-                        case 'e': panY += 10.0f; break;
-                        case 'd': panY -= 10.0f; break;
-                        case 's': panX -= 10.0f; break;
-                        case 'f': panX += 10.0f; break;
-                        default: break;
-                    }
+                const keys::Change* c = keys::commandOf(key);
+                if (pressed && c != nullptr) {
+                    panX += c->viewX;
+                    panY += c->viewY;
                 }
                 break;
             }

@@ -489,4 +489,23 @@ std::string Model::mismatches(const Image& window, int shown) const {
     return mismatches([&](int x, int row) { return window.at(x, s.height - 1 - row); }, shown);
 }
 
+std::vector<Vertex> vertices(const State& s) {
+    const Vec centre{static_cast<double>(s.width / 2) + s.viewX, static_cast<double>(s.height / 2) + s.viewY};
+    std::vector<Vertex> all;
+    const auto add = [&](const std::string& name, Vec local, Vec world) {
+        const Vec t = turned(world, s.viewAngle);
+        std::ostringstream n;
+        n << name << " (" << local.x << ", " << local.y << ")";
+        all.push_back({n.str(), centre.x + t.x, centre.y + t.y});
+    };
+    for (std::size_t i = 0; i < kOutline.size(); ++i) {
+        const Vec t = turned(kOutline[i], s.shapeAngle);
+        add("marker vertex " + std::to_string(i + 1) + ", local", kOutline[i], {s.shapeX + t.x, s.shapeY + t.y});
+    }
+    for (const Vec& c : kFrameCorners) {
+        add("frame corner, world", c, c);
+    }
+    return all;
+}
+
 }  // namespace screen

@@ -120,4 +120,14 @@ private:
 
 std::string describe(std::uint8_t allowed);
 
+// Where the geometry puts the scene's vertices for a state, in GL's window
+// coordinates (x from the left, y from the bottom, in pixels): the marker's
+// five in their order, then the frame's four corners.
+struct Vertex {
+    std::string name;
+    double x;
+    double y;
+};
+std::vector<Vertex> vertices(const State& state);
+
 }  // namespace screen

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/../.."
 
 binary=$1
 # Long enough to be cut short by every row; its display is its own.
-victim=StormE2E.TwoHundredResizesKeepTheOriginAtTheIntegerCentre
+victim=TavrinStorm.TwoHundredResizesKeepTheOriginAtTheIntegerCentre
 unset TAVRIN_E2E_DISPLAY TAVRIN_E2E_BINARY TAVRIN_EMULATOR
 logs=$(mktemp -d)
 session=""

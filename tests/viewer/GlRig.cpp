@@ -52,6 +52,23 @@ Rgb readPixel(int x, int row) {
     return {rgba[0], rgba[1], rgba[2]};
 }
 
+Image readWindow() {
+    const int w = glutGet(GLUT_WINDOW_WIDTH);
+    const int h = glutGet(GLUT_WINDOW_HEIGHT);
+    std::vector<GLubyte> rgba(static_cast<std::size_t>(w) * h * 4, 7);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    Image image{w, h, {}};
+    image.pixels.reserve(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const GLubyte* row = &rgba[static_cast<std::size_t>(h - 1 - y) * w * 4];
+        for (int x = 0; x < w; ++x) {
+            image.pixels.push_back({row[4 * x], row[4 * x + 1], row[4 * x + 2]});
+        }
+    }
+    return image;
+}
+
 ::testing::AssertionResult pixelIs(int x, int row, Rgb expected, const std::string& why) {
     const Rgb observed = readPixel(x, row);
     if (observed == expected) {
@@ -64,14 +81,7 @@ Rgb readPixel(int x, int row) {
 ::testing::AssertionResult showsScene(screen::State expected) {
     expected.width = glutGet(GLUT_WINDOW_WIDTH);
     expected.height = glutGet(GLUT_WINDOW_HEIGHT);
-    const screen::Model model(expected);
-    std::vector<GLubyte> rgba(static_cast<std::size_t>(expected.width) * expected.height * 4, 7);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, expected.width, expected.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    const std::string why = model.mismatches([&](int x, int row) {
-        const GLubyte* p = &rgba[(static_cast<std::size_t>(row) * expected.width + x) * 4];
-        return Rgb{p[0], p[1], p[2]};
-    });
+    const std::string why = screen::Model(expected).mismatches(readWindow());
     if (why.empty()) {
         return ::testing::AssertionSuccess();
     }

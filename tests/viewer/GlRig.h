@@ -25,6 +25,9 @@ void createWindow(int* argc, char** argv);
 // the bottom, as GL counts them.
 Rgb readPixel(int x, int row);
 
+// The whole read buffer as the window shows it, rows top-down.
+Image readWindow();
+
 // A pixel of the colour expected; the failure names position, expected and
 // observed colour and the reason.
 ::testing::AssertionResult pixelIs(int x, int row, Rgb expected, const std::string& why);

@@ -5,49 +5,48 @@
 
 #include "shapes/Drawable.h"
 #include "tests/support/ConsoleLines.h"
+#include "tests/support/KeyCommands.h"
 #include "tests/viewer/GlRig.h"
+
+// Found by the test's printer, beside the type.
+namespace keys {
+void PrintTo(const Command& c, std::ostream* out) { *out << "key " << c.key; }
+}  // namespace keys
 
 namespace {
 
 using ViewerKeys = ViewerFixture;
 
-struct KeyCase {
-    char key;
-    screen::State after;  // from rest
-};
+using keys::Command;
 
-const KeyCase kKeys[] = {
-    {'i', {.shapeY = 10}},    {'k', {.shapeY = -10}},     {'j', {.shapeX = -10}},
-    {'l', {.shapeX = 10}},    {'o', {.shapeAngle = 10}},  {'u', {.shapeAngle = -10}},
-    {'e', {.viewY = 10}},     {'d', {.viewY = -10}},      {'s', {.viewX = -10}},
-    {'f', {.viewX = 10}},     {'w', {.viewAngle = 10}},   {'r', {.viewAngle = -10}},
-};
+class ViewerCommandKeys : public ViewerFixture, public ::testing::WithParamInterface<Command> {};
 
-void PrintTo(const KeyCase& c, std::ostream* out) { *out << "key " << c.key; }
-
-class CommandKeyTest : public ViewerFixture, public ::testing::WithParamInterface<KeyCase> {};
-
-TEST_P(CommandKeyTest, PressReportsAndMovesThePixelsAndTheReleaseOnlyReports) {
-    const KeyCase c = GetParam();
+TEST_P(ViewerCommandKeys, PressReportsAndMovesThePixelsAndTheReleaseOnlyReports) {
+    const Command c = GetParam();
+    const screen::State after{.viewX = c.change.viewX,
+                              .viewY = c.change.viewY,
+                              .viewAngle = c.change.viewAngle,
+                              .shapeX = c.change.shapeX,
+                              .shapeY = c.change.shapeY,
+                              .shapeAngle = c.change.shapeAngle};
     viewer.onKey(c.key, true);
     EXPECT_EQ(takeConsole(), lines::key(c.key, true) + "\n");
     drawFrame();
-    EXPECT_TRUE(rig::showsScene(c.after)) << "after pressing " << c.key;
+    EXPECT_TRUE(rig::showsScene(after)) << "after pressing " << c.key;
 
     viewer.onKey(c.key, false);
     EXPECT_EQ(takeConsole(), lines::key(c.key, false) + "\n");
     drawFrame();
-    EXPECT_TRUE(rig::showsScene(c.after)) << "a release changes nothing";
+    EXPECT_TRUE(rig::showsScene(after)) << "a release changes nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandKeyTest, ::testing::ValuesIn(kKeys),
+INSTANTIATE_TEST_SUITE_P(Table, ViewerCommandKeys, ::testing::ValuesIn(keys::kCommands),
                          [](const auto& info) { return std::string(1, info.param.key); });
 
 TEST_F(ViewerKeys, KeysOutsideTheTableOnlyReportEvenAsRawControlCharacters) {
-    const std::string table = "ikjloudesfwrq";
     for (int value = 0; value < 256; ++value) {
         const char key = static_cast<char>(value);
-        if (table.find(key) != std::string::npos) {
+        if (keys::commandOf(key) != nullptr || key == 'q') {
             continue;
         }
         viewer.onKey(key, true);
@@ -81,7 +80,7 @@ TEST_F(ViewerKeys, NineViewTurnsTurnTheWholeSceneAndPanStaysInWindowUnits) {
 
 // The end-to-end quit sees the lines and the status; only in process can a
 // drawable say that the scene was deleted on the way out.
-TEST(QuitKeyTest, QReportsExitLastAndExitsZeroThroughNormalExit) {
+TEST(ViewerQuit, QReportsExitLastAndExitsZeroThroughNormalExit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // Normal exit destroys statics, so the viewer's scene is deleted on the
     // way out; the drawable says so after "Exit".

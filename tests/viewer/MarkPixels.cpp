@@ -27,6 +27,15 @@ void MarkPixels::draw() {
     // The window's edges in world units, from its centre pixel.
     const float left = static_cast<float>(-width / 2);
     const float bottom = static_cast<float>(-height / 2);
+    if (what == What::dots) {
+        for (const Dot& d : dots(width, height)) {
+            const float x = left + static_cast<float>(d.x);
+            const float y = bottom + static_cast<float>(height - 1 - d.y);
+            quad(x, y, x + 1, y + 1);
+        }
+        glEnd();
+        return;
+    }
     const float right = left + static_cast<float>(width);
     const float top = bottom + static_cast<float>(height);
     quad(left, top - 1, right, top);
@@ -35,4 +44,14 @@ void MarkPixels::draw() {
     glColor3f(1.0f, 1.0f, 0.0f);
     quad(left, bottom, right, bottom + 1);
     glEnd();
+}
+
+std::vector<MarkPixels::Dot> MarkPixels::dots(int width, int height) {
+    const int right = width - 1;
+    const int bottom = height - 1;
+    return {{0, 0, "top left corner"},          {right, 0, "top right corner"},
+            {0, bottom, "bottom left corner"},  {right, bottom, "bottom right corner"},
+            {width / 2, 0, "top edge"},         {width / 2, bottom, "bottom edge"},
+            {0, height / 2, "left edge"},       {right, height / 2, "right edge"},
+            {width / 2, height / 2, "centre"}};
 }

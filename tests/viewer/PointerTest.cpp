@@ -6,25 +6,69 @@
 
 #include "app/Window.h"
 #include "tests/support/ConsoleLines.h"
+#include "tests/support/ProbeTargets.h"
 #include "tests/viewer/GlRig.h"
 #include "tests/viewer/MarkPixels.h"
 
 namespace {
 
 using ViewerPointer = ViewerFixture;
+using ViewerProbe = ViewerFixture;
 
-// The probe line this window must give for a pixel of this colour. A drawn
-// pixel reads alpha 255 whether or not the window keeps alpha (glColor3f
-// sets 1, and a window without alpha reads 1); the cleared background
-// reads 0 where there are alpha bits, else 255.
-std::string probeLine(int x, int y, Rgb c) {
-    GLint alphaBits = 0;
+// The probe line this window must give for a pixel of this colour: alpha
+// 255 for the cleared background as for a drawn pixel, the window having
+// no alpha bits.
+std::string probeLine(int x, int y, Rgb c) { return lines::probe(x, y, c.r, c.g, c.b, 255) + "\n"; }
+
+// The window is RGB, as the program asks for it: a window with alpha bits
+// would read the background's alpha as 0, the cleared value.
+TEST_F(ViewerProbe, TheWindowHasNoAlphaBitsAndTheBackgroundReadsAlpha255) {
+    GLint alphaBits = -1;
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
-    const int alpha = c == colour::black && alphaBits > 0 ? 0 : 255;
-    return lines::probe(x, y, c.r, c.g, c.b, alpha) + "\n";
+    EXPECT_EQ(alphaBits, 0) << "alpha bits of the window opened with the program's display mode";
+    viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 50);
+    EXPECT_EQ(takeConsole(), lines::probe(100, 50, 0, 0, 0, 255) + "\n") << "the background";
 }
 
-TEST_F(ViewerPointer, TopAndBottomWindowRowsMapToTheLastAndFirstGlRows) {
+// Each dot is one blue pixel with black, or no pixel at all, on its four
+// sides: a probe that reads any neighbour reports another colour or zero
+// bytes. Both parities of the window's size.
+TEST_F(ViewerProbe, DotsAtTheWindowsCornersEdgesAndCentreReadAsThemselves) {
+    for (const auto& [w, h] : {std::pair{1270, 600}, std::pair{1001, 451}}) {
+        ASSERT_TRUE(rig::resizeWindow(w, h));
+        // The dots alone, for this size.
+        SceneViewer dotted(console);
+        ASSERT_TRUE(dotted.init(w, h));
+        dotted.addDrawable(new MarkPixels(MarkPixels::What::dots, w, h));
+        takeConsole();
+        for (const auto& d : MarkPixels::dots(w, h)) {
+            dotted.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, d.x, d.y);
+            EXPECT_EQ(takeConsole(), probeLine(d.x, d.y, colour::blue)) << w << " x " << h << ", " << d.where;
+        }
+    }
+}
+
+// With the view turned by 40 degrees the frame's lines step nearly
+// diagonally, so many of their pixels, some on the window's top row where
+// a line leaves it, are unlike all four neighbours, and so are the
+// polygon's at its sharpest tip. The picture is judged by the model first;
+// each probe must then read its pixel's colour.
+TEST_F(ViewerProbe, PixelsUnlikeTheirNeighboursOnTheTurnedFrameReadAsThemselves) {
+    for (int turn = 10; turn <= probes::kTurnedView; turn += 10) {
+        viewer.onKey('w', true);
+    }
+    takeConsole();
+    drawFrame();
+    ASSERT_TRUE(rig::showsScene({.viewAngle = probes::kTurnedView}));
+    const auto targets = probes::unlikeTheirNeighbours(rig::readWindow());
+    ASSERT_EQ(probes::lacking(targets), "");
+    for (const auto& t : targets) {
+        viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, t.x, t.y);
+        EXPECT_EQ(takeConsole(), probeLine(t.x, t.y, t.colour)) << t.where;
+    }
+}
+
+TEST_F(ViewerProbe, TopAndBottomWindowRowsMapToTheLastAndFirstGlRows) {
     // Largest first: each size's border lies outside the next window.
     for (const auto& [w, h] : {std::pair{1270, 600}, std::pair{1000, 450}}) {
         ASSERT_TRUE(rig::resizeWindow(w, h));
@@ -37,7 +81,7 @@ TEST_F(ViewerPointer, TopAndBottomWindowRowsMapToTheLastAndFirstGlRows) {
     }
 }
 
-TEST_F(ViewerPointer, ProbeDrawsTheCurrentSceneWhateverTheBackBufferHeld) {
+TEST_F(ViewerProbe, DrawsTheCurrentSceneWhateverTheBackBufferHeld) {
     // A frame is swapped out, and a driver that flips or reallocates on a
     // swap hands back an old frame or garbage: stand in for it by filling the
     // back buffer with magenta. Then the polygon moves 100 pixels up.
@@ -79,47 +123,6 @@ TEST_F(ViewerPointer, RightDragPansByPointTwoFourPerPixelAndOnlyWhileTheButtonIs
     EXPECT_EQ(takeConsole(), "") << "no pan after the right release, with any other button held";
     drawFrame();
     EXPECT_TRUE(rig::showsScene({.viewX = -7.2, .viewY = 9.6}));
-}
-
-}  // namespace
-
-namespace {
-
-// The program's window may or may not have alpha bits, as the server
-// chooses; the end-to-end probe reads it from the real window's visual.
-// Here a window that asks for alpha shows that the probe reports the alpha
-// byte GL holds rather than a fixed 255.
-TEST(ProbeAlphaTest, InAWindowWithAlphaTheBackgroundReadsAlphaZero) {
-    const int rigWindow = glutGetWindow();
-    glutInitDisplayMode(DISPLAY_MODE | GLUT_ALPHA);
-    const int alphaWindow = glutCreateWindow("Tavrin tests, alpha");
-    glutDisplayFunc([] {});
-    const auto restore = [&] {
-        glutDestroyWindow(alphaWindow);
-        glutSetWindow(rigWindow);
-        glutInitDisplayMode(DISPLAY_MODE);
-    };
-    const auto resized = rig::resizeWindow(INITIAL_WIDTH, INITIAL_HEIGHT);
-    // Events for the other window, taken while waiting, make it current.
-    glutSetWindow(alphaWindow);
-    GLint alphaBits = 0;
-    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
-    if (!resized || alphaBits == 0) {
-        restore();
-        ASSERT_TRUE(resized);
-        GTEST_SKIP() << "this X server gives no visual with alpha bits";
-    }
-    std::ostringstream console;
-    SceneViewer viewer(console);
-    ASSERT_TRUE(viewer.init(INITIAL_WIDTH, INITIAL_HEIGHT));
-    viewer.buildScene();
-    console.str("");
-    const auto [x, y] = screen::kInsidePolygonAtRest;
-    viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
-    viewer.onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 20, 20);
-    restore();
-    EXPECT_EQ(console.str(), lines::probe(x, y, 255, 0, 0, 255) + "\n" + lines::probe(20, 20, 0, 0, 0, 0) + "\n")
-        << "a window with " << alphaBits << " alpha bits";
 }
 
 }  // namespace

@@ -13,9 +13,12 @@ namespace {
 
 using ViewerRender = ViewerFixture;
 
+// Well inside the polygon at rest, in GL's counting.
+constexpr screen::Pixel kInside{screen::kInsidePolygonAtRest.x, INITIAL_HEIGHT - 1 - screen::kInsidePolygonAtRest.y};
+
 TEST_F(ViewerRender, AFailingProbeNamesPositionExpectedAndObserved) {
     drawFrame();
-    const auto r = rig::pixelIs(675, 325, colour::green, "deliberately wrong");
+    const auto r = rig::pixelIs(kInside.x, kInside.row, colour::green, "deliberately wrong");
     ASSERT_FALSE(r);
     EXPECT_STREQ(r.message(),
                  "pixel (675, 325) [deliberately wrong]: expected (0, 255, 0), observed (255, 0, 0)");
@@ -31,7 +34,7 @@ private:
     int& deletions;
 };
 
-TEST(SceneViewerLifetime, DestroyingTheViewerDeletesEachShapeOnce) {
+TEST(ViewerLifetime, DestroyingTheViewerDeletesEachShapeOnce) {
     int deletions = 0;
     {
         std::ostringstream quiet;
@@ -85,7 +88,7 @@ TEST_F(ViewerRender, ShapesDrawInListOrder) {
         << "columns 434 and 435 at GL row 340: expected one green (the frame) and one red (the second polygon), "
            "observed "
         << toString(left) << " and " << toString(right);
-    EXPECT_TRUE(rig::pixelIs(675, 325, colour::red, "the first marker, local (40, 25)"));
+    EXPECT_TRUE(rig::pixelIs(kInside.x, kInside.row, colour::red, "the first marker, local (40, 25)"));
 }
 
 struct Size {
@@ -95,7 +98,7 @@ struct Size {
 
 void PrintTo(const Size& s, std::ostream* out) { *out << s.width << " x " << s.height; }
 
-class ExactPixelTest : public ViewerFixture, public ::testing::WithParamInterface<Size> {
+class ViewerExactPixels : public ViewerFixture, public ::testing::WithParamInterface<Size> {
 protected:
     void SetUp() override {
         ViewerFixture::SetUp();
@@ -104,7 +107,7 @@ protected:
     }
 };
 
-TEST_P(ExactPixelTest, WorldOriginIsThePixelAtTheIntegerCentre) {
+TEST_P(ViewerExactPixels, WorldOriginIsThePixelAtTheIntegerCentre) {
     const auto [w, h] = GetParam();
     viewer.addDrawable(new MarkPixels(MarkPixels::What::originSquare, w, h));
     drawFrame();
@@ -120,7 +123,7 @@ TEST_P(ExactPixelTest, WorldOriginIsThePixelAtTheIntegerCentre) {
     }
 }
 
-TEST_P(ExactPixelTest, OutermostColumnsAndRowsAreDrawnAndNothingInsideThem) {
+TEST_P(ViewerExactPixels, OutermostColumnsAndRowsAreDrawnAndNothingInsideThem) {
     // Plain names: clang before 16 cannot capture a structured binding.
     const int w = GetParam().width;
     const int h = GetParam().height;
@@ -152,7 +155,7 @@ TEST_P(ExactPixelTest, OutermostColumnsAndRowsAreDrawnAndNothingInsideThem) {
     EXPECT_EQ(faults, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ExactPixelTest,
+INSTANTIATE_TEST_SUITE_P(Sizes, ViewerExactPixels,
                          ::testing::Values(Size{1270, 600}, Size{1271, 601}, Size{1269, 599}, Size{901, 500},
                                            Size{900, 501}),
                          [](const auto& info) {

@@ -105,6 +105,12 @@ export async function panLines(steps, view = { viewX: 0, viewY: 0 }) {
   });
 }
 
+// What each command key's press changes: { i: { shapeY: 10, ... }, ... }.
+export async function keyCommands() {
+  const m = await model();
+  return JSON.parse(m.UTF8ToString(m._key_commands()));
+}
+
 export async function probeLine(x, y, r, g, b, a) {
   const m = await model();
   return m.UTF8ToString(m._probe_line(x, y, r, g, b, a));

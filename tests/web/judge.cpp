@@ -2,10 +2,14 @@
 // The native tests' screen model and console lines, for the browser tests
 // in node: one source of truth for what the canvas and the console must
 // show.
+#include <emscripten/emscripten.h>
+
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 #include "tests/support/ConsoleLines.h"
+#include "tests/support/KeyCommands.h"
 #include "tests/screen/ScreenModel.h"
 
 namespace {
@@ -52,4 +56,19 @@ int allowed(int width, int height, double viewX, double viewY, double viewAngle,
 float pan_step(int pixels) { return lines::panStep(pixels); }
 const char* pan_line(float viewX, float viewY) { return kept(lines::pan(viewX, viewY)); }
 const char* probe_line(int x, int y, int r, int g, int b, int a) { return kept(lines::probe(x, y, r, g, b, a)); }
+
+// What each command key's press changes, as JSON: {"i": {"viewX": 0, ...}, ...}.
+EMSCRIPTEN_KEEPALIVE const char* key_commands() {
+    std::ostringstream json;
+    const char* sep = "{";
+    for (const keys::Command& c : keys::kCommands) {
+        const keys::Change& d = c.change;
+        json << sep << "\"" << c.key << "\": {\"viewX\": " << d.viewX << ", \"viewY\": " << d.viewY
+             << ", \"viewAngle\": " << d.viewAngle << ", \"shapeX\": " << d.shapeX << ", \"shapeY\": " << d.shapeY
+             << ", \"shapeAngle\": " << d.shapeAngle << "}";
+        sep = ", ";
+    }
+    json << "}";
+    return kept(json.str());
+}
 }

@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, it } from 'node:test';
 
 import {
-  INSIDE_POLYGON_AT_REST, PANEL_LINES, Session, allowedAt, buildDir, bytesOf, downloadDir, engines, fileSite, launch,
-  panLines, probeLine, serve,
+  INSIDE_POLYGON_AT_REST, PANEL_LINES, Session, allowedAt, buildDir, bytesOf, downloadDir, engines, fileSite,
+  keyCommands, launch, panLines, probeLine, serve,
 } from './harness.mjs';
 
 const RUNNING = 'Tavrin is running: keys and the mouse work over the page.';
@@ -387,9 +387,7 @@ for (const engine of engines) {
         return Math.floor((seed / 2147483648) * n);
       };
       const state = { viewX: 0, viewY: 0, viewAngle: 0, shapeX: 0, shapeY: 0, shapeAngle: 0 };
-      const commands = { i: ['shapeY', 10], k: ['shapeY', -10], j: ['shapeX', -10], l: ['shapeX', 10],
-                         o: ['shapeAngle', 10], u: ['shapeAngle', -10], e: ['viewY', 10], d: ['viewY', -10],
-                         s: ['viewX', -10], f: ['viewX', 10], w: ['viewAngle', 10], r: ['viewAngle', -10] };
+      const commands = await keyCommands();
       const keys = [...Object.keys(commands), 'x', 'é', 'Enter'];
       const expected = [];
       let pointer = [0, 0];
@@ -402,7 +400,7 @@ for (const engine of engines) {
           await s.tap(key);
           const c = key === 'Enter' ? '\r' : key;
           expected.push({ text: `KEY ${c} down` }, { text: `KEY ${c} up` });
-          if (commands[key]) state[commands[key][0]] += commands[key][1];
+          for (const [field, change] of Object.entries(commands[key] || {})) state[field] += change;
         } else if (kind < 7) {
           const [x, y] = [random(1270), random(600)];
           await s.click(x, y);

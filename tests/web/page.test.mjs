@@ -441,6 +441,9 @@ for (const engine of engines) {
         await s.move(300 + 5 * i, 300 - 2 * i);
         await expectLine(s, want[i - 1], `motion ${i}`);
       }
+      // Within the same pixel: no motion, as X11 sends none (the fast
+      // drag's lines below come next).
+      await s.move(350.4, 280.3);
       await s.button('right', false);
       assert.equal(want[9], '( 12, 4.8 )');
       assert.equal(await s.showsScene({ viewX: 12, viewY: 4.8 }), '');

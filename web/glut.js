@@ -10,12 +10,15 @@
 //   Ctrl mapping characters to control bytes as Xlib does. A key that gives
 //   no character, or one outside Latin-1 (which has no byte in that locale),
 //   is not seen. A held key's repeat is a release and a press, as the X
-//   server sends it.
+//   server sends it. Each key keeps the browser's action (reload, find,
+//   zoom, Tab's focus, copying), but for the keys that scroll the page in
+//   the middle of a drag.
 // - Pointer: the canvas pixel under the pointer whatever the page's zoom or
 //   the device's pixel ratio; every motion while a button is held, each as
 //   it comes (also the ones the browser merges into one event), and past
 //   the canvas's edge until the last button is released, as X's implicit
-//   grab does; no context menu.
+//   grab does; no context menu. A touch's first finger is the pointer with
+//   the left button held.
 // - Frames: the browser's animation frame runs the idle callback, then the
 //   display callback when a redisplay was asked for. A canvas whose size
 //   changed is reshaped first.
@@ -58,9 +61,11 @@ var LibraryTavrinPage = {
         c = named[event.key];
       } else {
         // One character is a key that types it; a longer value names a key
-        // that types nothing ("Shift", "ArrowLeft", "Dead").
+        // that types nothing ("Shift", "ArrowLeft", "Dead"). (No key comes
+        // in the middle of a composition: the page has nothing editable,
+        // where an input method would compose.)
         var chars = Array.from(event.key || '');
-        if (chars.length != 1 || event.isComposing) return null;
+        if (chars.length != 1) return null;
         c = chars[0].codePointAt(0);
         if (c > 255) return null;
       }
@@ -70,13 +75,18 @@ var LibraryTavrinPage = {
     key: function(func, event) {
       var c = TavrinPage.keyByte(event);
       if (c === null || !func) return;
-      event.preventDefault();
       callUserCallback(function() {
         {{{ makeDynCall('viii', 'func') }}}(c, TavrinPage.pointerX, TavrinPage.pointerY);
       });
     },
 
+    // The keys whose default scrolls the page (Tab's by moving the focus):
+    // in the middle of a drag that would move the canvas under the held
+    // pointer. Every other key keeps the browser's action.
+    scrollKeys: ['Tab', ' ', 'PageUp', 'PageDown', 'Home', 'End', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight'],
+
     onKeydown: function(event) {
+      if (TavrinPage.buttons != 0 && TavrinPage.scrollKeys.indexOf(event.key) >= 0) event.preventDefault();
       if (event.repeat && TavrinPage.keyByte(event) !== null) {
         TavrinPage.key(GLUT.keyboardUpFunc, event);
       }
@@ -103,7 +113,9 @@ var LibraryTavrinPage = {
     // from then until the last button is up every motion and button counts
     // wherever the pointer is, as X's implicit grab has it.
     onPointer: function(event) {
-      if (event.pointerType == 'touch') return;
+      // A touch screen's first finger is the pointer with the left button,
+      // as on X11; the other fingers are not seen.
+      if (event.pointerType == 'touch' && !event.isPrimary) return;
       var canvas = Module['canvas'];
       if (TavrinPage.buttons == 0 && (event.type != 'pointerdown' || event.target != canvas)) {
         TavrinPage.pointerX = TavrinPage.position(event)[0];
@@ -183,11 +195,11 @@ var LibraryTavrinPage = {
     ['pointerdown', 'pointermove', 'pointerup'].forEach(function(type) {
       TavrinPage.listen(window, type, TavrinPage.onPointer);
     });
-    // The right button's menu, and the middle button's scrolling and
-    // pasting, are the browser's, not Tavrin's.
+    // The right button is Tavrin's, not the browser's menu. (The press
+    // that onPointer cancels keeps the browser from sending the mouse
+    // events, and so from their actions, such as the middle button's
+    // scrolling.)
     TavrinPage.listen(canvas, 'contextmenu', function(event) { event.preventDefault(); });
-    TavrinPage.listen(canvas, 'mousedown', function(event) { event.preventDefault(); });
-    TavrinPage.listen(canvas, 'auxclick', function(event) { event.preventDefault(); });
     __ATEXIT__.push(function() {
       TavrinPage.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], true); });
       TavrinPage.listeners = [];
@@ -204,10 +216,11 @@ var LibraryTavrinPage = {
   glutCreateWindow__deps: ['$TavrinPage', '$Browser', 'exit'],
   glutCreateWindow: function(name) {
     document.title = UTF8ToString(name);
+    // WebGL's defaults are on for all three; the display mode says which
+    // the window has.
     var attributes = {
       antialias: (GLUT.initDisplayMode & 0x0080 /* GLUT_MULTISAMPLE */) != 0,
       depth: (GLUT.initDisplayMode & 0x0010 /* GLUT_DEPTH */) != 0,
-      stencil: (GLUT.initDisplayMode & 0x0020 /* GLUT_STENCIL */) != 0,
       alpha: (GLUT.initDisplayMode & 0x0008 /* GLUT_ALPHA */) != 0,
     };
     Module.ctx = Browser.createContext(Module['canvas'], true, true, attributes);

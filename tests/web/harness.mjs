@@ -225,12 +225,14 @@ export async function launch(engine, { noWebGL = false } = {}) {
 // One page of Tavrin, as a user has it open.
 
 const VIEWPORT = { width: 1500, height: 1000 };
+// The scene's colours, as a capture shows them.
+const SCENE_COLOURS = [[0, 0, 0], [255, 0, 0], [0, 255, 0]];
 // CDP's modifier bits, and the keys' codes where a test names a key.
 const MODIFIER_BITS = { Alt: 1, Control: 2, Meta: 4, Shift: 8 };
 const CODES = { Shift: 'ShiftLeft', Control: 'ControlLeft', Alt: 'AltLeft', Enter: 'Enter', Escape: 'Escape',
-                Backspace: 'Backspace', Tab: 'Tab', Delete: 'Delete', ArrowLeft: 'ArrowLeft', F1: 'F1', ' ': 'Space' };
+                Backspace: 'Backspace', Tab: 'Tab', Delete: 'Delete', ArrowLeft: 'ArrowLeft', F1: 'F1', F5: 'F5', ' ': 'Space' };
 const KEY_CODES = { Shift: 16, Control: 17, Alt: 18, Enter: 13, Escape: 27, Backspace: 8, Tab: 9, Delete: 46,
-                    ArrowLeft: 37, F1: 112 };
+                    ArrowLeft: 37, F1: 112, F5: 116 };
 
 // Run in the page before its own scripts: keeps every text the status line
 // shows, and whether the first frame had been drawn by then.
@@ -246,7 +248,7 @@ function watchStatus() {
 
 export class Session {
   // `watch`: keep the status line's texts (statusSeen()).
-  static async open(launched, server, { deviceScaleFactor = 1, page = 'tavrin.html', watch = false } = {}) {
+  static async open(launched, server, { deviceScaleFactor = 1, hasTouch = false, page = 'tavrin.html', watch = false } = {}) {
     const s = new Session();
     s.engine = launched.engine;
     s.lines = [];
@@ -262,8 +264,9 @@ export class Session {
         s.errors.push(text);
       }
     };
+    s.fingers = new Map();
     if (s.engine === 'chromium') {
-      s.context = await launched.browser.newContext({ viewport: VIEWPORT, deviceScaleFactor });
+      s.context = await launched.browser.newContext({ viewport: VIEWPORT, deviceScaleFactor, hasTouch });
       s.page = await s.context.newPage();
       s.cdp = await s.context.newCDPSession(s.page);
       s.page.on('console', (m) => onConsole(m.type(), m.text()));
@@ -271,7 +274,7 @@ export class Session {
       if (watch) await s.page.addInitScript(watchStatus);
     } else {
       s.page = await launched.browser.newPage();
-      await s.page.setViewport({ ...VIEWPORT, deviceScaleFactor });
+      await s.page.setViewport({ ...VIEWPORT, deviceScaleFactor, hasTouch });
       s.page.on('console', (m) => onConsole(m.type(), m.text()));
       s.page.on('pageerror', (e) => s.errors.push(String(e)));
       if (watch) await s.page.evaluateOnNewDocument(watchStatus);
@@ -309,6 +312,13 @@ export class Session {
       });
     }
     return this.lines.shift();
+  }
+
+  // The browser's window at another size, as a user's smaller window.
+  async viewport(width, height) {
+    if (this.engine === 'chromium') await this.page.setViewportSize({ width, height });
+    else await this.page.setViewport({ ...this.page.viewport(), width, height });
+    this.rect = null;
   }
 
   evaluate(fn, ...args) {
@@ -449,6 +459,40 @@ export class Session {
     await this.button(name, false);
   }
 
+  // --- a touch screen's fingers (a session opened with hasTouch), in
+  // canvas pixels; puppeteer-core rounds them to CSS pixels.
+
+  async finger(id, x, y) {
+    const at = await this.toPage(x, y);
+    if (this.engine === 'chromium') {
+      const type = this.fingers.has(id) ? 'touchMove' : 'touchStart';
+      this.fingers.set(id, at);
+      await this.touchPoints(type);
+    } else if (this.fingers.has(id)) {
+      await this.fingers.get(id).move(...at);
+    } else {
+      this.fingers.set(id, await this.page.touchscreen.touchStart(...at));
+    }
+  }
+
+  async lift(id) {
+    if (this.engine === 'chromium') {
+      // CDP releases the points a touchEnd lists.
+      const at = this.fingers.get(id);
+      this.fingers.delete(id);
+      await this.touchPoints('touchEnd', [[id, at]]);
+    } else {
+      await this.fingers.get(id).end();
+      this.fingers.delete(id);
+    }
+  }
+
+  touchPoints(type, points = [...this.fingers]) {
+    return this.cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: points.map(([id, [x, y]]) => ({ id, x, y })),
+    });
+  }
+
   // --- what the page shows.
 
   // The canvas as shown, RGBA rows top-down, one pixel per canvas pixel
@@ -458,6 +502,19 @@ export class Session {
     const clip = { x: r.left, y: r.top, width: r.cssWidth, height: r.cssHeight };
     const png = await this.page.screenshot({ clip, type: 'png' });
     return PNG.sync.read(Buffer.from(png));
+  }
+
+  // The colour a probe of canvas pixel (x, y) must read, alpha included
+  // (the canvas has none, so it reads 255), from a capture taken at `ratio`
+  // device pixels per canvas pixel: at 1 the pixel itself, else the scene's
+  // colour nearest to the device pixel under its centre, which a browser
+  // that smooths the scaled canvas blends with its neighbours.
+  static colourAt(shot, x, y, ratio = 1) {
+    const i = 4 * (Math.floor((y + 0.5) * ratio) * shot.width + Math.floor((x + 0.5) * ratio));
+    const seen = [...shot.data.subarray(i, i + 3)];
+    if (ratio === 1) return [...seen, 255];
+    const distance = (c) => c.reduce((sum, v, k) => sum + (v - seen[k]) ** 2, 0);
+    return [...SCENE_COLOURS.reduce((a, b) => (distance(b) < distance(a) ? b : a)), 255];
   }
 
   // Waits until the canvas has this many pixels, or says what it has.

@@ -3,6 +3,9 @@
 // console lines byte for byte, every canvas pixel by the native tests'
 // screen model, the key bytes, the probe's bytes, the pan lines, the exit.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { after, afterEach, before, describe, it } from 'node:test';
 
 import {
@@ -11,6 +14,16 @@ import {
 } from './harness.mjs';
 
 const RUNNING = 'Tavrin is running: keys and the mouse work over the page.';
+
+// The row the frame's bottom edge lit (it lies between rows 499 and 500)
+// and the column its left edge lit (between 434 and 435), in a capture.
+function litLines(shot, ratio = 1) {
+  const green = (x, y) => Session.colourAt(shot, x, y, ratio).join() === '0,255,0,255';
+  const row = [499, 500].find((y) => green(735, y));
+  const column = [434, 435].find((x) => green(x, 400));
+  assert.ok(row !== undefined && column !== undefined, `frame lines not found: row ${row}, column ${column}`);
+  return { row, column };
+}
 
 for (const engine of engines) {
   describe(engine, () => {
@@ -86,6 +99,7 @@ for (const engine of engines) {
       assert.ok(seen.some((text) => /^This page is opened from the file system \(file:\/\/\).*cannot start/.test(text)),
                 `not said at once: ${JSON.stringify(seen)}`);
       assert.deepEqual(seen.filter((text) => /running/.test(text)), [], 'said to be running');
+      assert.deepEqual(seen.filter((text) => text.startsWith('Tavrin could not start')), [said], 'said more than once');
       // Said at the top too, where the blank canvas does not hide it.
       assert.equal(await s.evaluate(() => {
         const notice = document.getElementById('notice');
@@ -93,6 +107,30 @@ for (const engine of engines) {
       }), said);
       assert.deepEqual(s.lines, []);
     });
+
+    // A folder copied in part: the page's status says why, once.
+    for (const [missing, why] of [['tavrin.js', 'tavrin.js did not load'],
+                                  ['tavrin.wasm', 'both async and sync fetching of the wasm failed']]) {
+      it(`served without its ${missing}, says once that it could not start`, async () => {
+        const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavrin-page-'));
+        for (const name of ['tavrin.html', 'tavrin.js', 'tavrin.wasm']) {
+          if (name !== missing) fs.copyFileSync(path.join(buildDir, name), path.join(dir, name));
+        }
+        const site = await serve(dir);
+        try {
+          const s = await open({ watch: true }, site);
+          const said = `Tavrin could not start (${why}).`;
+          await s.until('word that Tavrin could not start',
+                        () => document.getElementById('status').textContent.startsWith('Tavrin could not start'));
+          await s.frames(10);
+          const seen = (await s.statusSeen()).map((st) => st.text);
+          assert.deepEqual(seen, ['Tavrin is loading.', said]);
+        } finally {
+          await site.close();
+          fs.rmSync(dir, { recursive: true, force: true });
+        }
+      });
+    }
 
     it('follows moves and turns of the marker and the view, every pixel', async () => {
       const s = await started();
@@ -135,8 +173,16 @@ for (const engine of engines) {
         { key: 'Tab', byte: 0x09 },
         { key: 'Delete', byte: 0x7f },
         { key: 'A', modifiers: ['Control', 'Shift'], byte: 0x01 },
-        { key: '2', modifiers: ['Control'], byte: 0x00 },
+        // Ctrl on digits and punctuation, as Xlib maps them; the ones
+        // it leaves as they are stay so.
+        { key: ' ', modifiers: ['Control'], byte: 0x00 },
+        ...[...'2345678'].map((c, i) => ({ key: c, modifiers: ['Control'], byte: [0x00, 0x1b, 0x1c, 0x1d, 0x1e, 0x1f, 0x7f][i] })),
+        { key: '/', modifiers: ['Control'], byte: 0x1f },
         { key: '[', modifiers: ['Control'], byte: 0x1b },
+        { key: '~', modifiers: ['Control'], byte: 0x1e },
+        ...[...'19-'].map((c) => ({ key: c, modifiers: ['Control'], byte: c.charCodeAt(0) })),
+        { key: 'é', modifiers: ['Control'], byte: 0xe9 },
+        { key: 'Delete', modifiers: ['Control'], byte: 0x7f },
         ...[...'abcdefghijklmnopqrstuvwxyz'].map((c, i) => ({ key: c, modifiers: ['Control'], byte: i + 1 })),
       ];
       const written = ['Init OpenGL\nInit Finished\n'];
@@ -158,6 +204,9 @@ for (const engine of engines) {
       const s = await started();
       // Modifiers alone, keys that type nothing, a character with no
       // Latin-1 byte: then a key that gives a line, which must come next.
+      // (No key comes in the middle of an input method's composition: the
+      // page has nothing editable, and Chromium's Input.imeSetComposition
+      // starts none there.)
       for (const key of ['Shift', 'Control', 'Alt', 'ArrowLeft', 'F1', '€', 'ł']) {
         await s.tap(key);
       }
@@ -194,23 +243,22 @@ for (const engine of engines) {
     it('reports the exact bytes of the pixel under a left press, alpha included', async () => {
       const s = await started();
       const shot = await s.capture();
-      const at = (x, y) => [...shot.data.subarray(4 * (y * shot.width + x), 4 * (y * shot.width + x) + 3)];
-      // The frame's bottom edge lies between rows 499 and 500: take the row it lit.
-      const lineY = [498, 499, 500, 501].find((y) => at(735, y).join() === '0,255,0');
-      assert.notEqual(lineY, undefined, 'no green frame pixel near (735, 499)');
+      const { x, y } = INSIDE_POLYGON_AT_REST;
+      // Pixels whose neighbour on some side has another colour, so that a
+      // probe of a neighbour reads wrong: on the frame's bottom and left
+      // edges, the polygon's left edge, the canvas's corners.
+      const { row, column } = litLines(shot);
+      let edge = x;
+      while (Session.colourAt(shot, edge - 1, y).join() === '255,0,0,255') --edge;
       // The page asks for no alpha (GLUT_RGB), so the canvas has none and
       // every pixel reads 255 there, the cleared background too.
-      const { x, y } = INSIDE_POLYGON_AT_REST;
-      const clicks = [
-        [x, y, [255, 0, 0, 255]],
-        [735, lineY, [0, 255, 0, 255]],
-        [100, 50, [0, 0, 0, 255]],
-        [0, 0, [0, 0, 0, 255]],
-        [1269, 599, [0, 0, 0, 255]],
-      ];
-      for (const [cx, cy, rgba] of clicks) {
+      const clicks = [[x, y], [735, row], [column, 400], [edge, y], [100, 50], [0, 0], [1269, 599]];
+      assert.deepEqual(Session.colourAt(shot, 0, 0), [0, 0, 0, 255], 'canvas pixel (0, 0)');
+      assert.deepEqual(Session.colourAt(shot, x, y), [255, 0, 0, 255], `canvas pixel (${x}, ${y})`);
+      assert.ok(edge < x - 5, `the polygon's left edge at (${edge}, ${y})`);
+      for (const [cx, cy] of clicks) {
         await s.click(cx, cy);
-        await expectLine(s, await probeLine(cx, cy, ...rgba), `click at (${cx}, ${cy})`);
+        await expectLine(s, await probeLine(cx, cy, ...Session.colourAt(shot, cx, cy)), `click at (${cx}, ${cy})`);
       }
     });
 
@@ -225,32 +273,159 @@ for (const engine of engines) {
           await s.button('left', false);
           return s.line();
         };
-        // Which of the two rows the frame's bottom edge lit, and which of
-        // the two columns its left edge lit, probed well inside the pixel.
-        const green = async (x, y) => (await probe(x + 0.25, y + 0.25)) === await probeLine(x, y, 0, 255, 0, 255);
-        let row;
-        for (const y of [499, 500]) if (await green(735, y)) row = y;
-        let column;
-        for (const x of [434, 435]) if (await green(x, 400)) column = x;
-        assert.ok(row !== undefined && column !== undefined, `frame lines not found: row ${row}, column ${column}`);
+        // Which row the frame's bottom edge lit and which column its left
+        // edge lit, and every expected colour, from the capture.
+        const shot = await s.capture();
+        const { row, column } = litLines(shot, deviceScaleFactor);
         // Near the far side of a pixel whose neighbour there has another
         // colour: the pixel under the pointer, not the nearest pixel edge.
         // Firefox hands the page the pointer in whole CSS pixels, rounded,
         // so there the pixel is the one under that rounded position.
         const given = engine === 'firefox' ? Math.round : (v) => v;
-        const colour = (x, y) => {
-          if ((x === 735 && y === row) || (x === column && y === 400)) return [0, 255, 0, 255];
-          if (x >= 675 && x <= 676 && y >= 274 && y <= 275) return [255, 0, 0, 255];
-          return [0, 0, 0, 255];
-        };
         for (const [px, py] of [[735.2, row + 0.8], [735.2, row + 1.2], [column + 0.8, 400.3], [column + 1.2, 400.3],
                                 [675.5, 274.5], [100.9, 50.9]]) {
           const [x, y] = [Math.floor(given(px)), Math.floor(given(py))];
           const got = await probe(px, py);
-          assert.equal(got, await probeLine(x, y, ...colour(x, y)), `pointer at (${px}, ${py}): "${got}"`);
+          const want = await probeLine(x, y, ...Session.colourAt(shot, x, y, deviceScaleFactor));
+          assert.equal(got, want, `pointer at (${px}, ${py}): "${got}"`);
         }
       });
     }
+
+    it('takes the canvas pixel under the pointer on a scrolled page, the canvas drawn at another size', async () => {
+      const s = await started();
+      // Half as wide and two thirds as high as its pixels, on a page
+      // scrolled both ways in a smaller window.
+      await s.viewport(1000, 500);
+      await s.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        canvas.style.width = '635px';
+        canvas.style.height = '400px';
+        window.scrollTo(150, 120);
+      });
+      await s.until('scroll to (150, 120)', () => window.scrollX === 150 && window.scrollY === 120);
+      const r = await s.canvasRect();
+      assert.deepEqual([r.left, r.top, r.cssWidth, r.cssHeight, r.width, r.height], [-142, -112, 635, 400, 1270, 600]);
+      // Firefox hands the page the pointer in whole CSS pixels, rounded.
+      const given = engine === 'firefox' ? Math.round : (v) => v;
+      const colours = { black: [0, 0, 0, 255], red: [255, 0, 0, 255] };
+      for (const [px, py] of [[675.6, 274.7], [1200.3, 550.9], [290.5, 200.2]]) {
+        const [cx, cy] = await s.toPage(px, py);
+        const [x, y] = [Math.floor((given(cx) - r.left) * 2), Math.floor((given(cy) - r.top) * 1.5)];
+        const allowed = await allowedAt({ width: 1270, height: 600 }, x, y);
+        assert.equal(allowed.length, 1, `pixel (${x}, ${y}) may be ${allowed.join(' or ')}`);
+        await s.click(px, py);
+        await expectLine(s, await probeLine(x, y, ...colours[allowed[0]]), `pointer at canvas (${px}, ${py})`);
+      }
+    });
+
+    it('takes a press off the canvas for no probe and no drag', async () => {
+      const s = await started();
+      // In the frame's padding beside the canvas (its resize grip's side),
+      // and on the console panel below it.
+      for (const [x, y] of [[1280, 300], [100, 700]]) {
+        await s.click(x, y);
+        await s.button('right', true);
+        await s.move(600, 300);
+        await s.move(610, 310);
+        await s.button('right', false);
+      }
+      await s.tap('x');
+      await expectLine(s, 'KEY x down', 'after presses off the canvas');
+      assert.equal(await s.showsScene(), '');
+    });
+
+    it("keeps the browser's action for every key, but for the keys that scroll the page in the middle of a drag", async () => {
+      const s = await started();
+      // The page's own listeners, after the toolkit's.
+      await s.evaluate(() => {
+        window.keys = [];
+        window.copied = [];
+        window.addEventListener('keydown', (e) => window.keys.push([e.key, e.defaultPrevented]));
+        document.addEventListener('copy', () => window.copied.push(String(getSelection())));
+      });
+      // [key, cancelled] for each key down, as the page must see it.
+      const want = [];
+      const tap = async (key, modifiers = [], cancelled = false) => {
+        await s.tap(key, modifiers);
+        for (const k of [...modifiers, key]) want.push([k, cancelled && k === key]);
+      };
+      // Reload, location, find and zoom: a headless browser takes no
+      // action on keys sent through its automation, so only that the page
+      // left them to it is seen.
+      for (const [key, modifiers] of [['r', ['Control']], ['F5', []], ['l', ['Control']], ['f', ['Control']],
+                                      ['=', ['Control']], ['-', ['Control']], ['0', ['Control']]]) {
+        await tap(key, modifiers);
+      }
+      for (const c of '\x12\x0c\x06=-0') for (const l of ['down', 'up']) await expectLine(s, `KEY ${c} ${l}`);
+      // Space scrolls a page taller than the window.
+      await s.viewport(1500, 400);
+      await tap(' ');
+      // Each scroll waited for to its end: a browser scrolls smoothly.
+      const settled = (y) => new Promise((resolve) => {
+        const from = window.scrollY;
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve(window.scrollY === from && (y === 0) === (from === 0))));
+      });
+      await s.until('scroll on Space', settled, 1);
+      await s.evaluate(() => window.scrollTo(0, 0));
+      await s.until('scroll back', settled, 0);
+      // In the middle of a drag, neither Space nor Tab moves the page.
+      await s.move(300, 300);
+      await s.button('right', true);
+      await tap(' ', [], true);
+      await tap('Tab', [], true);
+      await s.frames(10);
+      assert.deepEqual(await s.evaluate(() => [window.scrollY, document.activeElement.tagName]), [0, 'BODY'],
+                       '[scrolled to, focus] after Space and Tab in a drag');
+      await s.button('right', false);
+      for (const c of '  \t') for (const l of ['down', 'up']) await expectLine(s, `KEY ${c} ${l}`);
+      await s.viewport(1500, 1000);
+      // Copying the panel's text.
+      await s.panelLines();
+      await s.evaluate(() => getSelection().selectAllChildren(document.getElementById('console')));
+      await tap('c', ['Control']);
+      await expectLine(s, 'KEY \x03 down');
+      await expectLine(s, 'KEY \x03 up');
+      const copied = await s.until('copy', () => window.copied.length > 0 && window.copied);
+      assert.ok(copied.length === 1 && copied[0].includes('Init OpenGL') && copied[0].includes('KEY \t up'),
+                `copied: ${JSON.stringify(copied)}`);
+      // Tab moves the focus to the panel (which scrolls, so takes it).
+      await tap('Tab');
+      await expectLine(s, 'KEY \t down');
+      await expectLine(s, 'KEY \t up');
+      assert.equal(await s.evaluate(() => document.activeElement.id), 'console', 'the focus after Tab');
+      assert.deepEqual(await s.evaluate(() => window.keys), want, '[key, cancelled] as the page saw them');
+    });
+
+    it("takes a touch's first finger for the left button: a tap probes, a drag writes nothing, other fingers are not seen", async () => {
+      const s = await started({ hasTouch: true });
+      const { x, y } = INSIDE_POLYGON_AT_REST;
+      await s.finger(0, x, y);
+      await s.lift(0);
+      await expectLine(s, await probeLine(x, y, 255, 0, 0, 255), `tap at (${x}, ${y})`);
+      // A drag of the first finger; a second finger comes and stays while
+      // the first lifts, and a third comes: neither is a press.
+      await s.finger(0, 100, 50);
+      await expectLine(s, await probeLine(100, 50, 0, 0, 0, 255), 'touch at (100, 50)');
+      await s.finger(0, 140, 80);
+      await s.finger(1, 300, 300);
+      await s.finger(1, 320, 310);
+      await s.lift(0);
+      await s.finger(2, 500, 200);
+      await s.lift(2);
+      await s.lift(1);
+      await s.tap('x');
+      await expectLine(s, 'KEY x down', 'after the drag and the other fingers');
+      assert.equal(await s.showsScene(), '');
+    });
+
+    it('keeps the marker over its frame where they cross', async () => {
+      const s = await started();
+      // Moved over the frame's left edge.
+      for (let i = 0; i < 24; ++i) await s.tap('j');
+      for (let i = 0; i < 24; ++i) for (const l of ['down', 'up']) await expectLine(s, `KEY j ${l}`);
+      assert.equal(await s.showsScene({ shapeX: -240 }), '');
+    });
 
     it('pans on a right drag, a line for every motion from the press, and shows no menu', async () => {
       const s = await started();
@@ -266,6 +441,9 @@ for (const engine of engines) {
         await s.move(300 + 5 * i, 300 - 2 * i);
         await expectLine(s, want[i - 1], `motion ${i}`);
       }
+      // Within the same pixel: no motion, as X11 sends none (the fast
+      // drag's lines below come next).
+      await s.move(350.4, 280.3);
       await s.button('right', false);
       assert.equal(want[9], '( 12, 4.8 )');
       assert.equal(await s.showsScene({ viewX: 12, viewY: 4.8 }), '');
@@ -314,6 +492,10 @@ for (const engine of engines) {
       await expectLine(s, await probeLine(1300, 700, 0, 0, 0, 0), 'left press past the bottom edge');
       await s.button('right', false);
       // A left or middle drag moves nothing and writes nothing but the probe.
+      // (Past the browser's window, where the pointer capture keeps a drag,
+      // the protocols send no motion; the middle button's scrolling, which
+      // the cancelled press keeps off, is in neither browser's defaults on
+      // Linux.)
       await s.move(675, 274);
       await s.button('left', true);
       await expectLine(s, await probeLine(675 , 274, 0, 0, 0, 255));
@@ -362,6 +544,12 @@ for (const engine of engines) {
         gl.clearColor(0, 0, 1, 1);
         gl.clear(gl.COLOR_BUFFER_BIT);
       });
+      // The page's own listener, after the toolkit's: the browser's menu is
+      // back, as nothing of Tavrin's is left to cancel it.
+      await s.evaluate(() => {
+        window.menus = [];
+        window.addEventListener('contextmenu', (e) => window.menus.push(e.defaultPrevented));
+      });
       await s.tap('l');
       await s.click(675, 274);
       await s.move(300, 300);
@@ -370,6 +558,7 @@ for (const engine of engines) {
       await s.button('right', false);
       await s.frames(10);
       assert.deepEqual(s.lines, [], 'lines after the exit');
+      assert.deepEqual(await s.evaluate(() => window.menus), [false], 'context menus after the exit (cancelled: true)');
       const shot = await s.capture();
       const blue = [0, 0, 255];
       for (const [x, y] of [[675, 274], [100, 50], [735, 499]]) {

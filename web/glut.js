@@ -231,6 +231,22 @@ var LibraryTavrinPage = {
     setMainLoop(TavrinPage.frame, 0, true);
   },
 
+  // Standard output and error, byte by byte to the page's Module.stdout and
+  // Module.stderr: all the program writes, so the page needs no file system
+  // (-sFILESYSTEM=0), whose code and set-up would only slow its start.
+  fd_write: function(fd, iov, iovcnt, pnum) {
+    var put = Module[fd == 2 ? 'stderr' : 'stdout'];
+    var num = 0;
+    for (var i = 0; i < iovcnt; ++i) {
+      var ptr = HEAPU32[(iov + i * 8) >> 2];
+      var len = HEAPU32[(iov + i * 8 + 4) >> 2];
+      for (var j = 0; j < len; ++j) put(HEAPU8[ptr + j]);
+      num += len;
+    }
+    HEAPU32[pnum >> 2] = num;
+    return 0;
+  },
+
   // The exit() of the C library: the end of the program, as on Linux,
   // though the page still has frames and listeners pending.
   exit: function(status) {

@@ -20,7 +20,8 @@
 //   display callback when a redisplay was asked for. A canvas whose size
 //   changed is reshaped first.
 // - The first frame: Module.onFirstFrame hears of it, once the display
-//   callback has drawn it.
+//   callback has drawn it; performance marks say when that callback began
+//   (tavrin-first-display) and ended (tavrin-first-frame).
 // - Exit: the program's exit() ends it, whatever the page has pending:
 //   drawing and input stop, and Module.onExit hears the status.
 
@@ -165,6 +166,7 @@ var LibraryTavrinPage = {
       if (GLUT.idleFunc) {{{ makeDynCall('v', 'GLUT.idleFunc') }}}();
       if (TavrinPage.redisplay && GLUT.displayFunc) {
         TavrinPage.redisplay = false;
+        if (TavrinPage.frames == 0) performance.mark('tavrin-first-display');
         {{{ makeDynCall('v', 'GLUT.displayFunc') }}}();
         if (TavrinPage.frames++ == 0) {
           performance.mark('tavrin-first-frame');

@@ -5,17 +5,24 @@
 // navigation to the first frame drawn, and the frames per second while a
 // long right drag prints its lines (the floor gets the same motion and
 // prints nothing), early in it and after thousands of lines, the two pages
-// alternating.
-//   node bench/web-bench.mjs [RUNS [DRAG_RUNS [MOTIONS]]]   (after scripts/lib/web-build.sh)
+// alternating; the frame rate both at the display's 60 Hz and with that cap
+// lifted, where it shows what the page itself costs.
+//   node bench/web-bench.mjs [--docs] [RUNS [DRAG_RUNS [MOTIONS]]]   (after scripts/lib/web-build.sh)
+// --docs rewrites the figures' section of docs/performance.md with this run's.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
 import { Session, buildDir, engines, launch, serve } from '../tests/web/harness.mjs';
 
-const runs = Number(process.argv[2] || 9);
-const dragRuns = Number(process.argv[3] || 3);
-const motions = Number(process.argv[4] || 6000);
+const args = process.argv.slice(2);
+const docs = args[0] === '--docs';
+if (docs) args.shift();
+const runs = Number(args[0] || 9);
+const dragRuns = Number(args[1] || 3);
+const motions = Number(args[2] || 6000);
 // The frames per second are counted over the first and the last WINDOW motions.
 const WINDOW = 1000;
 // Motions sent at once, as a hand's pile up between frames.
@@ -26,30 +33,32 @@ const pages = [['floor: clear only', 'tavrin_floor'], ['Tavrin', 'tavrin']];
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const kib = (n) => (n / 1024).toFixed(1);
 
-console.log('| page | files | raw, KiB | gzip -9, KiB |');
-console.log('|---|---|---:|---:|');
+// The report, printed as it comes and kept for docs/performance.md.
+const report = [];
+const say = (line = '') => {
+  console.log(line);
+  report.push(line);
+};
+const range = (t, digits) => `${median(t).toFixed(digits)} [${Math.min(...t).toFixed(digits)}–${Math.max(...t).toFixed(digits)}]`;
+const ratio = (a, b) => (median(a) / median(b)).toFixed(3);
+
 const sizes = {};
-for (const [label, name] of pages) {
-  let raw = 0;
-  let gz = 0;
+for (const [, name] of pages) {
+  sizes[name] = { raw: 0, gz: 0 };
   for (const ext of ['.html', '.js', '.wasm']) {
     const data = fs.readFileSync(path.join(buildDir, name + ext));
-    raw += data.length;
-    gz += zlib.gzipSync(data, { level: 9 }).length;
+    sizes[name].raw += data.length;
+    sizes[name].gz += zlib.gzipSync(data, { level: 9 }).length;
   }
-  sizes[name] = { raw, gz };
-  console.log(`| ${label} | ${name}.html, .js, .wasm | ${kib(raw)} | ${kib(gz)} |`);
 }
-console.log(`\nTavrin / floor: raw ${(sizes.tavrin.raw / sizes.tavrin_floor.raw).toFixed(3)}, gzip ${(sizes.tavrin.gz / sizes.tavrin_floor.gz).toFixed(3)}\n`);
 
-const range = (t, digits) => `${median(t).toFixed(digits)} [${Math.min(...t).toFixed(digits)}–${Math.max(...t).toFixed(digits)}]`;
-
-// The page's time of its first frame, waited for.
+// The page's times of the start of its first display callback and of the
+// end of it, its first frame, waited for.
 async function firstFrame(s, name) {
   for (let left = 200; left > 0; --left) {
     await s.frames(1);
-    const mark = await s.evaluate(() => performance.getEntriesByName('tavrin-first-frame').map((e) => e.startTime));
-    if (mark.length > 0) return mark[0];
+    const marks = await s.evaluate(() => ['tavrin-first-display', 'tavrin-first-frame'].map((m) => performance.getEntriesByName(m)[0]?.startTime));
+    if (marks[1] !== undefined) return marks;
   }
   throw new Error(`${name}: no first frame`);
 }
@@ -86,50 +95,105 @@ async function drag(s, name) {
   return [await fps(marks[1], marks.firstEnd), await fps(marks[motions - WINDOW + 1], marks.lastEnd)];
 }
 
-const server = await serve(buildDir);
-console.log(`| browser | page | start of navigation to the first frame, ms: median [min–max] of ${runs} |`);
-console.log('|---|---|---|');
-const drags = {};
-for (const engine of engines) {
-  const browser = await launch(engine);
-  const times = Object.fromEntries(pages.map(([, name]) => [name, []]));
-  // One run of each page first, to warm the browser's caches of its own.
-  for (let run = -1; run < runs; ++run) {
-    for (const [, name] of pages) {
-      const s = await Session.open(browser, server, { page: `${name}.html` });
-      const mark = await firstFrame(s, name);
-      if (run >= 0) times[name].push(mark);
-      await s.close();
-    }
-  }
-  for (const [label, name] of pages) {
-    console.log(`| ${engine} | ${label} | ${range(times[name], 1)} |`);
-  }
-  console.log(`| ${engine} | Tavrin / floor | ${(median(times.tavrin) / median(times.tavrin_floor)).toFixed(3)} |`);
+// The frames per second a page draws with nothing happening, over `ms`.
+async function idle(s, ms) {
+  return s.evaluate((span) => new Promise((resolve) => {
+    let first = null;
+    let count = 0;
+    const step = (t) => {
+      if (first === null) first = t;
+      else ++count;
+      if (t - first < span) requestAnimationFrame(step);
+      else resolve(count / ((t - first) / 1000));
+    };
+    requestAnimationFrame(step);
+  }), ms);
+}
 
-  drags[engine] = Object.fromEntries(pages.map(([, name]) => [name, { first: [], last: [] }]));
-  for (let run = 0; run < dragRuns; ++run) {
-    for (const [, name] of pages) {
-      const s = await Session.open(browser, server, { page: `${name}.html` });
-      await firstFrame(s, name);
-      const [first, last] = await drag(s, name);
-      drags[engine][name].first.push(first);
-      drags[engine][name].last.push(last);
-      await s.close();
+const load = () => os.loadavg()[0].toFixed(1);
+const loadBefore = load();
+const server = await serve(buildDir);
+const times = {};
+// [engine][capped or uncapped][page]: { first, last, idle } frames per second.
+const rates = {};
+const versions = {};
+for (const engine of engines) {
+  times[engine] = Object.fromEntries(pages.map(([, name]) => [name, { display: [], frame: [] }]));
+  rates[engine] = {};
+  for (const cap of ['capped', 'uncapped']) {
+    const browser = await launch(engine, { uncapped: cap === 'uncapped' });
+    versions[engine] = await browser.browser.version();
+    if (cap === 'capped') {
+      // One run of each page first, to warm the browser's caches of its own.
+      for (let run = -1; run < runs; ++run) {
+        for (const [, name] of pages) {
+          const s = await Session.open(browser, server, { page: `${name}.html` });
+          const [display, frame] = await firstFrame(s, name);
+          if (run >= 0) {
+            times[engine][name].display.push(display);
+            times[engine][name].frame.push(frame);
+          }
+          await s.close();
+        }
+      }
     }
+    const r = (rates[engine][cap] = Object.fromEntries(pages.map(([, name]) => [name, { idle: [], first: [], last: [] }])));
+    for (let run = 0; run < dragRuns; ++run) {
+      for (const [, name] of pages) {
+        const s = await Session.open(browser, server, { page: `${name}.html` });
+        await firstFrame(s, name);
+        r[name].idle.push(await idle(s, 2000));
+        const [first, last] = await drag(s, name);
+        r[name].first.push(first);
+        r[name].last.push(last);
+        await s.close();
+      }
+    }
+    await browser.close();
   }
-  await browser.close();
 }
 await server.close();
 
-console.log(`\n| browser | page | frames per second, motions 1–${WINDOW} | frames per second, motions ${motions - WINDOW + 1}–${motions} |`);
-console.log('|---|---|---|---|');
+say(`One run: ${runs} start-ups of each page per browser after one of each to warm up, then ${dragRuns} right drags of ${motions} motions`);
+say(`each (a line each on Tavrin's page), sent ${BURST} at a time, the two pages alternating; ${os.cpus().length} cores, load average`);
+say(`${loadBefore} at the start and ${load()} at the end; ${engines.map((e) => `${e} ${versions[e]}`).join(', ')}.`);
+say();
+say('| page | raw, KiB | gzip -9, KiB |');
+say('|---|---:|---:|');
+for (const [label, name] of pages) say(`| ${label} (html, js, wasm) | ${kib(sizes[name].raw)} | ${kib(sizes[name].gz)} |`);
+say(`| Tavrin / floor | ${(sizes.tavrin.raw / sizes.tavrin_floor.raw).toFixed(2)} | ${(sizes.tavrin.gz / sizes.tavrin_floor.gz).toFixed(2)} |`);
+say();
+say('| browser | from the start of navigation to | floor, ms | Tavrin, ms | Tavrin / floor |');
+say('|---|---|---|---|---:|');
 for (const engine of engines) {
-  const d = drags[engine];
-  for (const [label, name] of pages) {
-    console.log(`| ${engine} | ${label} | ${range(d[name].first, 1)} | ${range(d[name].last, 1)} |`);
+  const t = times[engine];
+  for (const [what, key] of [['the first display callback', 'display'], ['the first frame drawn', 'frame']]) {
+    say(`| headless ${engine} | ${what} | ${range(t.tavrin_floor[key], 1)} | ${range(t.tavrin[key], 1)} | ${ratio(t.tavrin[key], t.tavrin_floor[key])} |`);
   }
-  const ratio = (w) => (median(d.tavrin[w]) / median(d.tavrin_floor[w])).toFixed(3);
-  console.log(`| ${engine} | Tavrin / floor | ${ratio('first')} | ${ratio('last')} |`);
 }
-console.log(`\nMedian [min–max] of ${dragRuns} right drags of ${motions} motions each (a line each on Tavrin's page), sent ${BURST} at a time.`);
+say();
+say(`| browser | frame rate | page | frames per second, idle | motions 1–${WINDOW} | motions ${motions - WINDOW + 1}–${motions} |`);
+say('|---|---|---|---|---|---|');
+for (const engine of engines) {
+  for (const cap of ['capped', 'uncapped']) {
+    const d = rates[engine][cap];
+    const capLabel = cap === 'capped' ? '60 Hz' : 'uncapped';
+    for (const [label, name] of pages) {
+      say(`| headless ${engine} | ${capLabel} | ${label} | ${range(d[name].idle, 1)} | ${range(d[name].first, 1)} | ${range(d[name].last, 1)} |`);
+    }
+    const q = (w) => ratio(d.tavrin[w], d.tavrin_floor[w]);
+    say(`| headless ${engine} | ${capLabel} | Tavrin / floor | ${q('idle')} | ${q('first')} | ${q('last')} |`);
+  }
+}
+
+if (docs) {
+  const file = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../docs/performance.md');
+  const begin = '<!-- The figures of bash scripts/ci/web-bench.sh --docs, which rewrites them: -->';
+  const end = '<!-- End of the figures of web-bench.sh. -->';
+  const text = fs.readFileSync(file, 'utf8');
+  const from = text.indexOf(begin);
+  const to = text.indexOf(end);
+  if (from < 0 || to < from) throw new Error(`${file} has no section from "${begin}" to "${end}"`);
+  fs.writeFileSync(file, `${text.slice(0, from + begin.length)}\n${report.join('\n')}\n${text.slice(to)}`);
+  console.log(`\nWrote these figures into ${file}.`);
+}

@@ -23,7 +23,8 @@
 //   display callback when a redisplay was asked for. A canvas whose size
 //   changed is reshaped first.
 // - The first frame: Module.onFirstFrame hears of it, once the display
-//   callback has drawn it.
+//   callback has drawn it; performance marks say when that callback began
+//   (tavrin-first-display) and ended (tavrin-first-frame).
 // - Exit: the program's exit() ends it, whatever the page has pending:
 //   drawing and input stop, and Module.onExit hears the status.
 
@@ -177,6 +178,7 @@ var LibraryTavrinPage = {
       if (GLUT.idleFunc) {{{ makeDynCall('v', 'GLUT.idleFunc') }}}();
       if (TavrinPage.redisplay && GLUT.displayFunc) {
         TavrinPage.redisplay = false;
+        if (TavrinPage.frames == 0) performance.mark('tavrin-first-display');
         {{{ makeDynCall('v', 'GLUT.displayFunc') }}}();
         if (TavrinPage.frames++ == 0) {
           performance.mark('tavrin-first-frame');
@@ -242,6 +244,22 @@ var LibraryTavrinPage = {
     // The frames keep the program running between events.
     {{{ runtimeKeepalivePush() }}}
     setMainLoop(TavrinPage.frame, 0, true);
+  },
+
+  // Standard output and error, byte by byte to the page's Module.stdout and
+  // Module.stderr: all the program writes, so the page needs no file system
+  // (-sFILESYSTEM=0), whose code and set-up would only slow its start.
+  fd_write: function(fd, iov, iovcnt, pnum) {
+    var put = Module[fd == 2 ? 'stderr' : 'stdout'];
+    var num = 0;
+    for (var i = 0; i < iovcnt; ++i) {
+      var ptr = HEAPU32[(iov + i * 8) >> 2];
+      var len = HEAPU32[(iov + i * 8 + 4) >> 2];
+      for (var j = 0; j < len; ++j) put(HEAPU8[ptr + j]);
+      num += len;
+    }
+    HEAPU32[pnum >> 2] = num;
+    return 0;
   },
 
   // The exit() of the C library: the end of the program, as on Linux,

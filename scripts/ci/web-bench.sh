@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The web page's size, start-up and frame rate in a long right drag next to
-# a page that only clears, built the same way and measured in the same run
-# (docs/performance.md).
-#   scripts/ci/web-bench.sh [RUNS [DRAG_RUNS [MOTIONS]]]
+# The web page's size, start-up and frame rate (at 60 Hz and uncapped) in a
+# long right drag next to a page that only clears, built the same way and
+# measured in the same run; --docs writes the figures into
+# docs/performance.md.
+#   scripts/ci/web-bench.sh [--docs] [RUNS [DRAG_RUNS [MOTIONS]]]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/lib/deps.sh --only cmake make emscripten node-acorn

@@ -178,7 +178,9 @@ function chromiumArgs(extra) {
   ];
 }
 
-export async function launch(engine, { noWebGL = false } = {}) {
+// `uncapped`: frames as fast as the page draws them, not at the display's
+// 60 Hz (for the benchmark).
+export async function launch(engine, { noWebGL = false, uncapped = false } = {}) {
   if (engine === 'chromium') {
     const { chromium } = await import('playwright-core');
     // playwright-core gives every launch a fresh profile of its own; the
@@ -187,7 +189,8 @@ export async function launch(engine, { noWebGL = false } = {}) {
       executablePath: findBrowser('CHROMIUM', ['chromium', 'chromium-browser']),
       headless: true,
       chromiumSandbox: process.getuid() !== 0,
-      args: chromiumArgs(noWebGL ? ['--disable-webgl'] : []),
+      args: chromiumArgs([...(noWebGL ? ['--disable-webgl'] : []),
+                          ...(uncapped ? ['--disable-frame-rate-limit', '--disable-gpu-vsync'] : [])]),
     });
     return { engine, browser, close: () => browser.close() };
   }
@@ -207,6 +210,7 @@ export async function launch(engine, { noWebGL = false } = {}) {
       extraPrefsFirefox: {
         'security.fileuri.strict_origin_policy': true,
         ...(noWebGL ? { 'webgl.disabled': true } : { 'webgl.force-enabled': true }),
+        ...(uncapped ? { 'layout.frame_rate': 0 } : {}),
       },
     });
     return {

@@ -19,50 +19,48 @@
 #include <vector>
 
 #include "app/Window.h"
+#include "tests/support/KeyCommands.h"
 #include "tests/viewer/GlRig.h"
 
 namespace {
-
-// What each command key adds to the state, in units of its step.
-struct KeyStep {
-    char key;
-    double screen::State::*field;
-    int sign;
-};
-constexpr KeyStep kSteps[] = {
-    {'l', &screen::State::shapeX, 1},    {'j', &screen::State::shapeX, -1},  {'i', &screen::State::shapeY, 1},
-    {'k', &screen::State::shapeY, -1},   {'o', &screen::State::shapeAngle, 1}, {'u', &screen::State::shapeAngle, -1},
-    {'f', &screen::State::viewX, 1},     {'s', &screen::State::viewX, -1},   {'e', &screen::State::viewY, 1},
-    {'d', &screen::State::viewY, -1},    {'w', &screen::State::viewAngle, 1}, {'r', &screen::State::viewAngle, -1},
-};
 
 unsigned long fromEnv(const char* name, unsigned long fallback) {
     const char* text = std::getenv(name);
     return text != nullptr && *text != '\0' ? std::stoul(text) : fallback;
 }
 
-// A state's keys: for each of the six quantities a number of steps, the
-// marker and the view kept mostly in the window, every angle reachable;
-// the presses shuffled, since each key adds to its own quantity alone.
+// A state's keys: for each of the six quantities a number of presses of
+// one of its two keys (the table's neighbours), the marker and the view
+// kept mostly in the window, every angle reachable; the presses shuffled,
+// since each key adds to its own quantity alone.
 std::string keysFor(std::mt19937& random) {
-    const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    const int counts[] = {uniform(-60, 60), uniform(-30, 30), uniform(-18, 18),
-                          uniform(-40, 40), uniform(-25, 25), uniform(-18, 18)};
+    // The most presses of each pair: shape y, x, angle, view y, x, angle.
+    constexpr int kMost[] = {30, 60, 18, 25, 40, 18};
     std::string keys;
-    for (int q = 0; q < 6; ++q) {
-        const char key = counts[q] >= 0 ? kSteps[2 * q].key : kSteps[2 * q + 1].key;
-        keys.append(static_cast<std::size_t>(std::abs(counts[q])), key);
+    for (std::size_t q = 0; q < 6; ++q) {
+        const int count = std::uniform_int_distribution<int>(-kMost[q], kMost[q])(random);
+        const keys::Command& first = keys::kCommands[2 * q];
+        const keys::Command& second = keys::kCommands[2 * q + 1];
+        const keys::Change& c = first.change;
+        const bool firstAdds = c.viewX + c.viewY + c.viewAngle + c.shapeX + c.shapeY + c.shapeAngle > 0;
+        keys.append(static_cast<std::size_t>(std::abs(count)), (count >= 0) == firstAdds ? first.key : second.key);
     }
     std::shuffle(keys.begin(), keys.end(), random);
     return keys;
 }
 
 screen::State stateAfter(const std::string& keys) {
-    screen::State state;
+    keys::Sum sum;
     for (const char key : keys) {
-        const auto* step = std::find_if(std::begin(kSteps), std::end(kSteps), [&](const KeyStep& s) { return s.key == key; });
-        state.*(step->field) += step->sign * MOVE_STEP;
+        sum.press(key);
     }
+    screen::State state;
+    state.viewX = sum.viewX;
+    state.viewY = sum.viewY;
+    state.viewAngle = sum.viewAngle;
+    state.shapeX = sum.shapeX;
+    state.shapeY = sum.shapeY;
+    state.shapeAngle = sum.shapeAngle;
     return state;
 }
 

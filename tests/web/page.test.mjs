@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, it } from 'node:test';
 
 import {
-  INSIDE_POLYGON_AT_REST, PANEL_LINES, Session, allowedAt, buildDir, bytesOf, downloadDir, engines, fileSite, launch,
-  panLines, probeLine, serve,
+  INSIDE_POLYGON_AT_REST, PANEL_LINES, Session, allowedAt, buildDir, bytesOf, downloadDir, engines, fileSite, judge,
+  launch, panLines, probeLine, serve,
 } from './harness.mjs';
 
 const RUNNING = 'Tavrin is running: keys and the mouse work over the page.';
@@ -214,43 +214,104 @@ for (const engine of engines) {
       }
     });
 
-    for (const deviceScaleFactor of [1.5, 2]) {
-      it(`probes the pixel under the pointer at a pixel ratio of ${deviceScaleFactor}, to a fraction of it`, async () => {
-        // A browser's zoom is such a ratio too: CSS pixels of more device pixels.
-        const s = await started({ deviceScaleFactor });
-        assert.equal(await s.evaluate(() => window.devicePixelRatio), deviceScaleFactor);
-        const probe = async (px, py) => {
-          await s.move(px, py);
-          await s.button('left', true);
-          await s.button('left', false);
-          return s.line();
-        };
-        // Which of the two rows the frame's bottom edge lit, and which of
-        // the two columns its left edge lit, probed well inside the pixel.
-        const green = async (x, y) => (await probe(x + 0.25, y + 0.25)) === await probeLine(x, y, 0, 255, 0, 255);
-        let row;
-        for (const y of [499, 500]) if (await green(735, y)) row = y;
-        let column;
-        for (const x of [434, 435]) if (await green(x, 400)) column = x;
-        assert.ok(row !== undefined && column !== undefined, `frame lines not found: row ${row}, column ${column}`);
-        // Near the far side of a pixel whose neighbour there has another
-        // colour: the pixel under the pointer, not the nearest pixel edge.
-        // Firefox hands the page the pointer in whole CSS pixels, rounded,
-        // so there the pixel is the one under that rounded position.
-        const given = engine === 'firefox' ? Math.round : (v) => v;
-        const colour = (x, y) => {
-          if ((x === 735 && y === row) || (x === column && y === 400)) return [0, 255, 0, 255];
-          if (x >= 675 && x <= 676 && y >= 274 && y <= 275) return [255, 0, 0, 255];
-          return [0, 0, 0, 255];
-        };
-        for (const [px, py] of [[735.2, row + 0.8], [735.2, row + 1.2], [column + 0.8, 400.3], [column + 1.2, 400.3],
-                                [675.5, 274.5], [100.9, 50.9]]) {
-          const [x, y] = [Math.floor(given(px)), Math.floor(given(py))];
-          const got = await probe(px, py);
-          assert.equal(got, await probeLine(x, y, ...colour(x, y)), `pointer at (${px}, ${py}): "${got}"`);
+    // At each device pixel ratio (a browser's zoom is one too), the device
+    // pixels a canvas pixel takes: as many whole ones as the ratio holds.
+    const RATIOS = [{ ratio: 1, each: 1 }, { ratio: 1.5, each: 1 }, { ratio: 2, each: 2 }];
+    const rgba = (image, x, y) => [...image.data.subarray(4 * (y * image.width + x), 4 * (y * image.width + x) + 4)];
+    // "" when the canvas takes `each` device pixels a pixel from a device
+    // pixel's corner, and every device pixel in its area on the page's
+    // screenshot is the canvas pixel it shows, byte for byte; else how not.
+    const shownExactly = async (s, ratio, each) => {
+      const canvas = await s.canvasPixels();
+      const shot = await s.screen();
+      const r = await s.canvasRect();
+      const problems = [];
+      // Whole device pixels, to the layout's own rounding (1/64 of a CSS pixel).
+      const place = [r.left * ratio, r.top * ratio, r.cssWidth * ratio, r.cssHeight * ratio];
+      const want = [Math.round(place[0]), Math.round(place[1]), each * r.width, each * r.height];
+      if (place.some((v, i) => Math.abs(v - want[i]) > 0.05)) {
+        problems.push(`the canvas's ${r.width} x ${r.height} pixels lie at (${place[0]}, ${place[1]}), ` +
+                      `${place[2]} x ${place[3]} device pixels, not at whole ones, ${want[2]} x ${want[3]}`);
+      }
+      const [left, top] = want;
+      const wrong = [];
+      let count = 0;
+      for (let y = 0; y < r.height * each; ++y) {
+        for (let x = 0; x < r.width * each; ++x) {
+          const [cx, cy] = [Math.floor(x / each), Math.floor(y / each)];
+          const seen = shot.data.readUInt32BE(4 * ((top + y) * shot.width + left + x));
+          if (seen === canvas.data.readUInt32BE(4 * (cy * canvas.width + cx))) continue;
+          if (++count <= 6) {
+            wrong.push(`device pixel (${left + x}, ${top + y}) is (${rgba(shot, left + x, top + y).join(', ')}), ` +
+                       `canvas pixel (${cx}, ${cy}) is (${rgba(canvas, cx, cy).join(', ')})`);
+          }
         }
+      }
+      if (count) problems.push(`${count} device pixels are not the canvas pixel they show: ${wrong.join('; ')}`);
+      return problems.join('; and ');
+    };
+
+    for (const { ratio, each } of RATIOS) {
+      it(`shows each canvas pixel as ${each} x ${each} device pixels at a pixel ratio of ${ratio}, and probes the pixel under the pointer`, async () => {
+        const s = await started({ deviceScaleFactor: ratio });
+        assert.equal(await s.evaluate(() => window.devicePixelRatio), ratio);
+        const canvas = await s.canvasPixels();
+        assert.equal(await judge(canvas, { width: canvas.width, height: canvas.height }), '');
+        assert.equal(await shownExactly(s, ratio, each), '');
+
+        // The frame's lines, from what the canvas holds: its rows where
+        // column 735 crosses it, its columns where row 400 does.
+        const rows = [...Array(canvas.height).keys()].filter((y) => rgba(canvas, 735, y)[1] === 255);
+        const columns = [...Array(canvas.width).keys()].filter((x) => rgba(canvas, x, 400)[1] === 255);
+        assert.equal(rows.length + columns.length, 4, `frame lines: rows ${rows}, columns ${columns}`);
+        // Each line pixel and its neighbours, near either side of the pixel,
+        // where a neighbour has another colour: the pixel under the pointer,
+        // not the nearest pixel edge. Firefox under WebDriver BiDi hands the
+        // page the pointer in whole CSS pixels, rounded: there the pixel is
+        // the one under that rounded position.
+        const r = await s.canvasRect();
+        const under = (v, start, css, pixels) => {
+          const at = start + (v * css) / pixels;
+          return Math.floor((((engine === 'firefox' ? Math.round(at) : at) - start) * pixels) / css);
+        };
+        const targets = [...rows.flatMap((y) => [[735, y - 1], [735, y], [735, y + 1]]),
+                         ...columns.flatMap((x) => [[x - 1, 400], [x, 400], [x + 1, 400]])];
+        let onLine = 0;
+        for (const [tx, ty] of targets) {
+          for (const f of [0.2, 0.8]) {
+            const [px, py] = [tx + f, ty + (1 - f)];
+            const [x, y] = [under(px, r.left, r.cssWidth, r.width), under(py, r.top, r.cssHeight, r.height)];
+            if (rgba(canvas, x, y)[1] === 255) ++onLine;
+            await s.click(px, py);
+            await expectLine(s, await probeLine(x, y, ...rgba(canvas, x, y)), `pointer at (${px}, ${py})`);
+          }
+        }
+        assert.ok(onLine > 0, 'no probe reached a frame line');
       });
     }
+
+    it('follows a change of pixel ratio, each canvas pixel still whole device pixels, with no reshape', async () => {
+      const s = await started();
+      // Every size the canvas has at an animation frame, where the program
+      // would be told of a new one.
+      await s.evaluate(() => {
+        window.sizesSeen = new Set();
+        const c = document.getElementById('canvas');
+        (function look() {
+          window.sizesSeen.add(`${c.width} x ${c.height}`);
+          requestAnimationFrame(look);
+        })();
+      });
+      for (const { ratio, each } of [RATIOS[2], RATIOS[1], RATIOS[0]]) {
+        await s.setRatio(ratio);
+        await s.until(`a pixel ratio of ${ratio}`, (want) => window.devicePixelRatio === want, ratio);
+        await s.frames(2);
+        assert.equal(await shownExactly(s, ratio, each), '', `at a pixel ratio of ${ratio}`);
+      }
+      assert.deepEqual(await s.evaluate(() => [...window.sizesSeen]), ['1270 x 600']);
+      const canvas = await s.canvasPixels();
+      assert.equal(await judge(canvas, { width: canvas.width, height: canvas.height }), '');
+    });
 
     it('pans on a right drag, a line for every motion from the press, and shows no menu', async () => {
       const s = await started();

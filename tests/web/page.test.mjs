@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, it } from 'node:test';
 
 import {
-  INSIDE_POLYGON_AT_REST, PANEL_LINES, Session, allowedAt, buildDir, bytesOf, downloadDir, engines, fileSite, judge,
-  launch, panLines, probeLine, serve,
+  INSIDE_POLYGON_AT_REST, LINE_TIMEOUT_MS, PANEL_LINES, Session, allowedAt, buildDir, bytesOf, downloadDir, engines,
+  fileSite, judge, launch, panLines, probeLine, serve,
 } from './harness.mjs';
 
 const RUNNING = 'Tavrin is running: keys and the mouse work over the page.';
@@ -230,8 +230,8 @@ for (const engine of engines) {
       const place = [r.left * ratio, r.top * ratio, r.cssWidth * ratio, r.cssHeight * ratio];
       const want = [Math.round(place[0]), Math.round(place[1]), each * r.width, each * r.height];
       if (place.some((v, i) => Math.abs(v - want[i]) > 0.05)) {
-        problems.push(`the canvas's ${r.width} x ${r.height} pixels lie at (${place[0]}, ${place[1]}), ` +
-                      `${place[2]} x ${place[3]} device pixels, not at whole ones, ${want[2]} x ${want[3]}`);
+        problems.push(`the canvas's ${r.width} x ${r.height} pixels take ${place[2]} x ${place[3]} device pixels ` +
+                      `from (${place[0]}, ${place[1]}), not ${want[2]} x ${want[3]} from a whole device pixel`);
       }
       const [left, top] = want;
       const wrong = [];
@@ -252,7 +252,8 @@ for (const engine of engines) {
     };
 
     for (const { ratio, each } of RATIOS) {
-      it(`shows each canvas pixel as ${each} x ${each} device pixels at a pixel ratio of ${ratio}, and probes the pixel under the pointer`, async () => {
+      const title = `shows each canvas pixel as ${each} x ${each} device pixels at a pixel ratio of ${ratio}`;
+      it(`${title}, and probes the pixel under the pointer`, async () => {
         const s = await started({ deviceScaleFactor: ratio });
         assert.equal(await s.evaluate(() => window.devicePixelRatio), ratio);
         const canvas = await s.canvasPixels();
@@ -305,8 +306,11 @@ for (const engine of engines) {
       for (const { ratio, each } of [RATIOS[2], RATIOS[1], RATIOS[0]]) {
         await s.setRatio(ratio);
         await s.until(`a pixel ratio of ${ratio}`, (want) => window.devicePixelRatio === want, ratio);
-        await s.frames(2);
-        assert.equal(await shownExactly(s, ratio, each), '', `at a pixel ratio of ${ratio}`);
+        // The page takes the new ratio at an animation frame of its own.
+        const deadline = Date.now() + LINE_TIMEOUT_MS;
+        let why;
+        while ((why = await shownExactly(s, ratio, each)) && Date.now() < deadline) await s.frames(1);
+        assert.equal(why, '', `at a pixel ratio of ${ratio}`);
       }
       assert.deepEqual(await s.evaluate(() => [...window.sizesSeen]), ['1270 x 600']);
       const canvas = await s.canvasPixels();

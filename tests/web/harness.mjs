@@ -229,8 +229,6 @@ export async function launch(engine, { noWebGL = false, uncapped = false } = {})
 // One page of Tavrin, as a user has it open.
 
 const VIEWPORT = { width: 1500, height: 1000 };
-// The scene's colours, as a capture shows them.
-const SCENE_COLOURS = [[0, 0, 0], [255, 0, 0], [0, 255, 0]];
 // CDP's modifier bits, and the keys' codes where a test names a key.
 const MODIFIER_BITS = { Alt: 1, Control: 2, Meta: 4, Shift: 8 };
 const CODES = { Shift: 'ShiftLeft', Control: 'ControlLeft', Alt: 'AltLeft', Enter: 'Enter', Escape: 'Escape',
@@ -509,16 +507,59 @@ export class Session {
   }
 
   // The colour a probe of canvas pixel (x, y) must read, alpha included
-  // (the canvas has none, so it reads 255), from a capture taken at `ratio`
-  // device pixels per canvas pixel: at 1 the pixel itself, else the scene's
-  // colour nearest to the device pixel under its centre, which a browser
-  // that smooths the scaled canvas blends with its neighbours.
-  static colourAt(shot, x, y, ratio = 1) {
-    const i = 4 * (Math.floor((y + 0.5) * ratio) * shot.width + Math.floor((x + 0.5) * ratio));
-    const seen = [...shot.data.subarray(i, i + 3)];
-    if (ratio === 1) return [...seen, 255];
-    const distance = (c) => c.reduce((sum, v, k) => sum + (v - seen[k]) ** 2, 0);
-    return [...SCENE_COLOURS.reduce((a, b) => (distance(b) < distance(a) ? b : a)), 255];
+  // (the canvas has none, so it reads 255), from a capture of the canvas.
+  static colourAt(shot, x, y) {
+    const i = 4 * (y * shot.width + x);
+    return [...shot.data.subarray(i, i + 3), 255];
+  }
+
+  // The canvas's own pixels, RGBA rows top-down, read from its GL context
+  // in the animation frame after one of Tavrin's, before the browser
+  // shows it: what the program drew, whatever the page shows of it.
+  async canvasPixels() {
+    const { width, height, data } = await this.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
+      const c = document.getElementById('canvas');
+      const gl = c.getContext('webgl');
+      const up = new Uint8Array(4 * c.width * c.height);
+      gl.readPixels(0, 0, c.width, c.height, gl.RGBA, gl.UNSIGNED_BYTE, up);
+      let text = '';
+      for (let y = c.height - 1; y >= 0; --y) {
+        text += String.fromCharCode.apply(null, up.subarray(4 * y * c.width, 4 * (y + 1) * c.width));
+      }
+      resolve({ width: c.width, height: c.height, data: btoa(text) });
+    })));
+    return { width, height, data: Buffer.from(data, 'base64') };
+  }
+
+  // The page's viewport as the screen shows it, in device pixels.
+  async screen() {
+    // Once setRatio() has changed Chromium's ratio, through the protocol
+    // itself: playwright-core would set the ratio the page was opened with
+    // again to take its screenshot.
+    const png = this.ratioSet && this.engine === 'chromium'
+      ? Buffer.from((await this.cdp.send('Page.captureScreenshot', { format: 'png' })).data, 'base64')
+      : await this.page.screenshot({ type: 'png' });
+    return PNG.sync.read(Buffer.from(png));
+  }
+
+  // A new device pixel ratio for the open page, as when its window moves
+  // to another screen. In Chromium, take no capture() after it.
+  async setRatio(deviceScaleFactor) {
+    this.rect = null;
+    this.ratioSet = true;
+    if (this.engine === 'chromium') {
+      // Chromium's emulation looks at the page's media queries again only
+      // when the viewport's size changes: a pixel narrower for a frame, as
+      // a window moved to another screen is resized.
+      const metrics = (width) => this.cdp.send('Emulation.setDeviceMetricsOverride', {
+        ...VIEWPORT, width, deviceScaleFactor, mobile: false,
+      });
+      await metrics(VIEWPORT.width - 1);
+      await this.frames(1);
+      await metrics(VIEWPORT.width);
+    } else {
+      await this.page.setViewport({ ...VIEWPORT, deviceScaleFactor });
+    }
   }
 
   // Waits until the canvas has this many pixels, or says what it has.

@@ -9,20 +9,21 @@ import path from 'node:path';
 import { after, afterEach, before, describe, it } from 'node:test';
 
 import {
-  INSIDE_POLYGON_AT_REST, PANEL_LINES, Session, allowedAt, buildDir, bytesOf, downloadDir, engines, fileSite,
-  keyCommands, launch, panLines, probeLine, serve,
+  INSIDE_POLYGON_AT_REST, LINE_TIMEOUT_MS, PANEL_LINES, Session, allowedAt, buildDir, bytesOf, downloadDir, engines,
+  fileSite, judge, keyCommands, launch, panLines, probeLine, serve,
 } from './harness.mjs';
 
 const RUNNING = 'Tavrin is running: keys and the mouse work over the page.';
 
-// The row the frame's bottom edge lit (it lies between rows 499 and 500)
-// and the column its left edge lit (between 434 and 435), in a capture.
-function litLines(shot, ratio = 1) {
-  const green = (x, y) => Session.colourAt(shot, x, y, ratio).join() === '0,255,0,255';
-  const row = [499, 500].find((y) => green(735, y));
-  const column = [434, 435].find((x) => green(x, 400));
-  assert.ok(row !== undefined && column !== undefined, `frame lines not found: row ${row}, column ${column}`);
-  return { row, column };
+// The frame's lines in an RGBA picture of the canvas (a capture, or its
+// own pixels): the rows its top and bottom lines lit across column 735,
+// the columns its left and right lines lit along row 400.
+function frameLines(image) {
+  const green = (x, y) => image.data[4 * (y * image.width + x)] === 0 && image.data[4 * (y * image.width + x) + 1] === 255;
+  const rows = [...Array(image.height).keys()].filter((y) => green(735, y));
+  const columns = [...Array(image.width).keys()].filter((x) => green(x, 400));
+  assert.equal(rows.length + columns.length, 4, `frame lines: rows ${rows}, columns ${columns}`);
+  return { rows, columns };
 }
 
 for (const engine of engines) {
@@ -247,12 +248,13 @@ for (const engine of engines) {
       // Pixels whose neighbour on some side has another colour, so that a
       // probe of a neighbour reads wrong: on the frame's bottom and left
       // edges, the polygon's left edge, the canvas's corners.
-      const { row, column } = litLines(shot);
+      const { rows, columns } = frameLines(shot);
       let edge = x;
       while (Session.colourAt(shot, edge - 1, y).join() === '255,0,0,255') --edge;
       // The page asks for no alpha (GLUT_RGB), so the canvas has none and
       // every pixel reads 255 there, the cleared background too.
-      const clicks = [[x, y], [735, row], [column, 400], [edge, y], [100, 50], [0, 0], [1269, 599]];
+      const clicks = [[x, y], ...rows.map((r) => [735, r]), ...columns.map((c) => [c, 400]), [edge, y], [100, 50], [0, 0],
+                      [1269, 599]];
       assert.deepEqual(Session.colourAt(shot, 0, 0), [0, 0, 0, 255], 'canvas pixel (0, 0)');
       assert.deepEqual(Session.colourAt(shot, x, y), [255, 0, 0, 255], `canvas pixel (${x}, ${y})`);
       assert.ok(edge < x - 5, `the polygon's left edge at (${edge}, ${y})`);
@@ -262,33 +264,77 @@ for (const engine of engines) {
       }
     });
 
-    for (const deviceScaleFactor of [1.5, 2]) {
-      it(`probes the pixel under the pointer at a pixel ratio of ${deviceScaleFactor}, to a fraction of it`, async () => {
-        // A browser's zoom is such a ratio too: CSS pixels of more device pixels.
-        const s = await started({ deviceScaleFactor });
-        assert.equal(await s.evaluate(() => window.devicePixelRatio), deviceScaleFactor);
-        const probe = async (px, py) => {
-          await s.move(px, py);
-          await s.button('left', true);
-          await s.button('left', false);
-          return s.line();
-        };
-        // Which row the frame's bottom edge lit and which column its left
-        // edge lit, and every expected colour, from the capture.
-        const shot = await s.capture();
-        const { row, column } = litLines(shot, deviceScaleFactor);
-        // Near the far side of a pixel whose neighbour there has another
-        // colour: the pixel under the pointer, not the nearest pixel edge.
-        // Firefox hands the page the pointer in whole CSS pixels, rounded,
-        // so there the pixel is the one under that rounded position.
-        const given = engine === 'firefox' ? Math.round : (v) => v;
-        for (const [px, py] of [[735.2, row + 0.8], [735.2, row + 1.2], [column + 0.8, 400.3], [column + 1.2, 400.3],
-                                [675.5, 274.5], [100.9, 50.9]]) {
-          const [x, y] = [Math.floor(given(px)), Math.floor(given(py))];
-          const got = await probe(px, py);
-          const want = await probeLine(x, y, ...Session.colourAt(shot, x, y, deviceScaleFactor));
-          assert.equal(got, want, `pointer at (${px}, ${py}): "${got}"`);
+    // At each device pixel ratio (a browser's zoom is one too), the device
+    // pixels a canvas pixel takes: as many whole ones as the ratio holds.
+    const RATIOS = [{ ratio: 1, each: 1 }, { ratio: 1.5, each: 1 }, { ratio: 2, each: 2 }];
+    const rgba = (image, x, y) => [...image.data.subarray(4 * (y * image.width + x), 4 * (y * image.width + x) + 4)];
+    // "" when the canvas takes `each` device pixels a pixel from a device
+    // pixel's corner, and every device pixel in its area on the page's
+    // screenshot is the canvas pixel it shows, byte for byte; else how not.
+    const shownExactly = async (s, ratio, each) => {
+      const canvas = await s.canvasPixels();
+      const shot = await s.screen();
+      const r = await s.canvasRect();
+      const problems = [];
+      // Whole device pixels, to the layout's own rounding (1/64 of a CSS pixel).
+      const place = [r.left * ratio, r.top * ratio, r.cssWidth * ratio, r.cssHeight * ratio];
+      const want = [Math.round(place[0]), Math.round(place[1]), each * r.width, each * r.height];
+      if (place.some((v, i) => Math.abs(v - want[i]) > 0.05)) {
+        problems.push(`the canvas's ${r.width} x ${r.height} pixels take ${place[2]} x ${place[3]} device pixels ` +
+                      `from (${place[0]}, ${place[1]}), not ${want[2]} x ${want[3]} from a whole device pixel`);
+      }
+      const [left, top] = want;
+      const wrong = [];
+      let count = 0;
+      for (let y = 0; y < r.height * each; ++y) {
+        for (let x = 0; x < r.width * each; ++x) {
+          const [cx, cy] = [Math.floor(x / each), Math.floor(y / each)];
+          const seen = shot.data.readUInt32BE(4 * ((top + y) * shot.width + left + x));
+          if (seen === canvas.data.readUInt32BE(4 * (cy * canvas.width + cx))) continue;
+          if (++count <= 6) {
+            wrong.push(`device pixel (${left + x}, ${top + y}) is (${rgba(shot, left + x, top + y).join(', ')}), ` +
+                       `canvas pixel (${cx}, ${cy}) is (${rgba(canvas, cx, cy).join(', ')})`);
+          }
         }
+      }
+      if (count) problems.push(`${count} device pixels are not the canvas pixel they show: ${wrong.join('; ')}`);
+      return problems.join('; and ');
+    };
+
+    for (const { ratio, each } of RATIOS) {
+      const title = `shows each canvas pixel as ${each} x ${each} device pixels at a pixel ratio of ${ratio}`;
+      it(`${title}, and probes the pixel under the pointer`, async () => {
+        const s = await started({ deviceScaleFactor: ratio });
+        assert.equal(await s.evaluate(() => window.devicePixelRatio), ratio);
+        const canvas = await s.canvasPixels();
+        assert.equal(await judge(canvas, { width: canvas.width, height: canvas.height }), '');
+        assert.equal(await shownExactly(s, ratio, each), '');
+
+        // The frame's lines, from what the canvas holds.
+        const { rows, columns } = frameLines(canvas);
+        // Each line pixel and its neighbours, near either side of the pixel,
+        // where a neighbour has another colour: the pixel under the pointer,
+        // not the nearest pixel edge. Firefox under WebDriver BiDi hands the
+        // page the pointer in whole CSS pixels, rounded: there the pixel is
+        // the one under that rounded position.
+        const r = await s.canvasRect();
+        const under = (v, start, css, pixels) => {
+          const at = start + (v * css) / pixels;
+          return Math.floor((((engine === 'firefox' ? Math.round(at) : at) - start) * pixels) / css);
+        };
+        const targets = [...rows.flatMap((y) => [[735, y - 1], [735, y], [735, y + 1]]),
+                         ...columns.flatMap((x) => [[x - 1, 400], [x, 400], [x + 1, 400]])];
+        let onLine = 0;
+        for (const [tx, ty] of targets) {
+          for (const f of [0.2, 0.8]) {
+            const [px, py] = [tx + f, ty + (1 - f)];
+            const [x, y] = [under(px, r.left, r.cssWidth, r.width), under(py, r.top, r.cssHeight, r.height)];
+            if (rgba(canvas, x, y)[1] === 255) ++onLine;
+            await s.click(px, py);
+            await expectLine(s, await probeLine(x, y, ...rgba(canvas, x, y)), `pointer at (${px}, ${py})`);
+          }
+        }
+        assert.ok(onLine > 0, 'no probe reached a frame line');
       });
     }
 
@@ -425,6 +471,32 @@ for (const engine of engines) {
       for (let i = 0; i < 24; ++i) await s.tap('j');
       for (let i = 0; i < 24; ++i) for (const l of ['down', 'up']) await expectLine(s, `KEY j ${l}`);
       assert.equal(await s.showsScene({ shapeX: -240 }), '');
+    });
+
+    it('follows a change of pixel ratio, each canvas pixel still whole device pixels, with no reshape', async () => {
+      const s = await started();
+      // Every size the canvas has at an animation frame, where the program
+      // would be told of a new one.
+      await s.evaluate(() => {
+        window.sizesSeen = new Set();
+        const c = document.getElementById('canvas');
+        (function look() {
+          window.sizesSeen.add(`${c.width} x ${c.height}`);
+          requestAnimationFrame(look);
+        })();
+      });
+      for (const { ratio, each } of [RATIOS[2], RATIOS[1], RATIOS[0]]) {
+        await s.setRatio(ratio);
+        await s.until(`a pixel ratio of ${ratio}`, (want) => window.devicePixelRatio === want, ratio);
+        // The page takes the new ratio at an animation frame of its own.
+        const deadline = Date.now() + LINE_TIMEOUT_MS;
+        let why;
+        while ((why = await shownExactly(s, ratio, each)) && Date.now() < deadline) await s.frames(1);
+        assert.equal(why, '', `at a pixel ratio of ${ratio}`);
+      }
+      assert.deepEqual(await s.evaluate(() => [...window.sizesSeen]), ['1270 x 600']);
+      const canvas = await s.canvasPixels();
+      assert.equal(await judge(canvas, { width: canvas.width, height: canvas.height }), '');
     });
 
     it('pans on a right drag, a line for every motion from the press, and shows no menu', async () => {

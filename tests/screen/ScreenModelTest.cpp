@@ -176,18 +176,18 @@ TEST(ScreenModel, AtRestItsSlackIsExactlyTheEdgesAndTheLines) {
 
 // A 64 x 48 window with the frame's left edge down column 32 and part of
 // the polygon left of it.
-class SmallWindowModel : public ::testing::Test {
+class ScreenModelSmallWindow : public ::testing::Test {
 protected:
     const screen::Model model{
         {.width = 64, .height = 48, .viewX = 200, .shapeX = -230, .shapeY = -30, .rules = kLlvmpipe}};
 };
 
-TEST_F(SmallWindowModel, APictureOfTheModelMatches) {
+TEST_F(ScreenModelSmallWindow, APictureOfTheModelMatches) {
     ASSERT_GT(model.lineSteps().size(), 40u) << "the frame's left edge should cross the window";
     EXPECT_EQ(model.mismatches(pictureOf(model, true)), "");
 }
 
-TEST_F(SmallWindowModel, OneWrongPixelIsNamed) {
+TEST_F(ScreenModelSmallWindow, OneWrongPixelIsNamed) {
     Image picture = pictureOf(model, true);
     set(picture, 42, 19, colour::green);  // local (40, 25) of the polygon
     EXPECT_EQ(model.mismatches(picture),
@@ -195,12 +195,12 @@ TEST_F(SmallWindowModel, OneWrongPixelIsNamed) {
               "  pixel (42, GL row 19 = window row 28): expected red, observed (0, 255, 0) green");
 }
 
-TEST_F(SmallWindowModel, AMissingFrameLineFails) {
+TEST_F(ScreenModelSmallWindow, AMissingFrameLineFails) {
     const std::string why = model.mismatches(pictureOf(model, false), 1);
     EXPECT_NE(why.find("frame line not drawn across"), std::string::npos) << why;
 }
 
-TEST_F(SmallWindowModel, AnAllBlackPictureFails) {
+TEST_F(ScreenModelSmallWindow, AnAllBlackPictureFails) {
     const Image picture{64, 48, std::vector<Rgb>(64 * 48)};
     const std::string why = model.mismatches(picture, 1);
     EXPECT_NE(why.find("expected red, observed (0, 0, 0) black"), std::string::npos) << why;

@@ -32,8 +32,6 @@ export const PANEL_LINES = 1000;
 export const LINE_TIMEOUT_MS = Number(process.env.TAVRIN_WEB_TIMEOUT_MS || 20000);
 const SCENE_TIMEOUT_MS = LINE_TIMEOUT_MS;
 
-export const INSIDE_POLYGON_AT_REST = { x: 675, y: 274 };
-
 // The engines to test; TAVRIN_WEB_BROWSERS=chromium (or firefox) for one.
 export const engines = (process.env.TAVRIN_WEB_BROWSERS || 'chromium,firefox').split(',').filter(Boolean);
 
@@ -103,6 +101,12 @@ export async function panLines(steps, view = { viewX: 0, viewY: 0 }) {
     view.viewY = Math.fround(view.viewY + m._pan_step(-dy));
     return m.UTF8ToString(m._pan_line(view.viewX, view.viewY));
   });
+}
+
+// A window pixel well inside the polygon at rest: the native tests' own.
+export async function insidePolygonAtRest() {
+  const m = await model();
+  return { x: m._inside_polygon_at_rest(0), y: m._inside_polygon_at_rest(1) };
 }
 
 // What each command key's press changes: { i: { shapeY: 10, ... }, ... }.

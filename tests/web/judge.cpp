@@ -57,6 +57,11 @@ float pan_step(int pixels) { return lines::panStep(pixels); }
 const char* pan_line(float viewX, float viewY) { return kept(lines::pan(viewX, viewY)); }
 const char* probe_line(int x, int y, int r, int g, int b, int a) { return kept(lines::probe(x, y, r, g, b, a)); }
 
+// The window pixel inside the polygon at rest: x for axis 0, y for 1.
+EMSCRIPTEN_KEEPALIVE int inside_polygon_at_rest(int axis) {
+    return axis == 0 ? screen::kInsidePolygonAtRest.x : screen::kInsidePolygonAtRest.y;
+}
+
 // What each command key's press changes, as JSON: {"i": {"viewX": 0, ...}, ...}.
 EMSCRIPTEN_KEEPALIVE const char* key_commands() {
     std::ostringstream json;

@@ -9,8 +9,8 @@ import path from 'node:path';
 import { after, afterEach, before, describe, it } from 'node:test';
 
 import {
-  INSIDE_POLYGON_AT_REST, LINE_TIMEOUT_MS, PANEL_LINES, Session, allowedAt, buildDir, bytesOf, downloadDir, engines,
-  fileSite, judge, keyCommands, launch, panLines, probeLine, serve,
+  LINE_TIMEOUT_MS, PANEL_LINES, Session, allowedAt, buildDir, bytesOf, downloadDir, engines, fileSite,
+  insidePolygonAtRest, judge, keyCommands, launch, panLines, probeLine, serve,
 } from './harness.mjs';
 
 const RUNNING = 'Tavrin is running: keys and the mouse work over the page.';
@@ -80,7 +80,7 @@ for (const engine of engines) {
       assert.deepEqual([r.width, r.height, r.cssWidth, r.cssHeight], [1270, 600, 1270, 600]);
       assert.equal(await s.showsScene(), '');
       const shot = await s.capture();
-      const { x, y } = INSIDE_POLYGON_AT_REST;
+      const { x, y } = await insidePolygonAtRest();
       const i = 4 * (y * shot.width + x);
       assert.deepEqual([...shot.data.subarray(i, i + 3)], [255, 0, 0], `canvas pixel (${x}, ${y})`);
       assert.equal(await s.evaluate(() => getComputedStyle(document.getElementById('nowebgl')).display), 'none');
@@ -244,7 +244,7 @@ for (const engine of engines) {
     it('reports the exact bytes of the pixel under a left press, alpha included', async () => {
       const s = await started();
       const shot = await s.capture();
-      const { x, y } = INSIDE_POLYGON_AT_REST;
+      const { x, y } = await insidePolygonAtRest();
       // Pixels whose neighbour on some side has another colour, so that a
       // probe of a neighbour reads wrong: on the frame's bottom and left
       // edges, the polygon's left edge, the canvas's corners.
@@ -445,7 +445,7 @@ for (const engine of engines) {
 
     it("takes a touch's first finger for the left button: a tap probes, a drag writes nothing, other fingers are not seen", async () => {
       const s = await started({ hasTouch: true });
-      const { x, y } = INSIDE_POLYGON_AT_REST;
+      const { x, y } = await insidePolygonAtRest();
       await s.finger(0, x, y);
       await s.lift(0);
       await expectLine(s, await probeLine(x, y, 255, 0, 0, 255), `tap at (${x}, ${y})`);

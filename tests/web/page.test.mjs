@@ -110,8 +110,8 @@ for (const engine of engines) {
     });
 
     // A folder copied in part: the page's status says why, once.
-    for (const [missing, why] of [['tavrin.js', 'tavrin.js did not load'],
-                                  ['tavrin.wasm', 'both async and sync fetching of the wasm failed']]) {
+    for (const [missing, why] of [['tavrin.js', () => 'tavrin.js did not load'],
+                                  ['tavrin.wasm', (url) => `no ${url}tavrin.wasm (404)`]]) {
       it(`served without its ${missing}, says once that it could not start`, async () => {
         const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavrin-page-'));
         for (const name of ['tavrin.html', 'tavrin.js', 'tavrin.wasm']) {
@@ -120,7 +120,7 @@ for (const engine of engines) {
         const site = await serve(dir);
         try {
           const s = await open({ watch: true }, site);
-          const said = `Tavrin could not start (${why}).`;
+          const said = `Tavrin could not start (${why(site.url)}).`;
           await s.until('word that Tavrin could not start',
                         () => document.getElementById('status').textContent.startsWith('Tavrin could not start'));
           await s.frames(10);

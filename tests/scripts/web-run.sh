@@ -23,29 +23,8 @@ fail() {
     cat "$logs/run.log" >&2
     exit 1
 }
-# Waits for a condition, polling, up to a bound far beyond what it takes on
-# a loaded machine.
-until_true() {
-    local bound=$1
-    shift
-    local end=$((SECONDS + bound))
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
+. tests/scripts/session.sh
 said() { grep -q "$1" "$logs/run.log"; }
-# The processes of the session: pid and name, from /proc (a name may hold
-# spaces and parentheses, up to the last ")").
-members() {
-    { cat /proc/[0-9]*/stat 2>/dev/null || true; } | awk -v s="$session" '{
-        from = index($0, " ("); to = length($0)
-        while (to > from && substr($0, to, 1) != ")") to--
-        split(substr($0, to + 2), f, " ")
-        if (f[4] == s) printf " %s (%s)", substr($0, 1, from - 1), substr($0, from + 2, to - from - 2)
-    }'
-}
-no_members() { [ -z "$(members)" ]; }
 gone() { ! kill -0 "$session" 2>/dev/null; }
 # "STATUS CONTENT-TYPE" of a GET of the page's file, its body into $logs/body;
 # "refused" when nothing listens.
@@ -103,7 +82,7 @@ until_true 30 gone || fail "web-run.sh still runs 30 s after SIGINT"
 status=0
 wait "$session" || status=$?
 [ "$status" = 130 ] || fail "after SIGINT web-run.sh ended with status $status, not 130 (by SIGINT)"
-until_true 10 no_members || fail "processes left 10 s after web-run.sh ended:$(members)"
+until_true 10 empty || fail "processes left 10 s after web-run.sh ended:$(survivors)"
 said "^Stopped the server.$" || fail "no word that the server stopped"
 got=$(get tavrin.html)
 [ "$got" = refused ] || fail "after Ctrl+C, GET tavrin.html gave '$got': something still serves $url"

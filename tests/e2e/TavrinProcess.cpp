@@ -61,7 +61,11 @@ TavrinProcess::TavrinProcess(std::vector<std::string> wrapperArgs)
       display(server ? server->display() : fromEnvironment("TAVRIN_E2E_DISPLAY", "")),
       xs(std::make_unique<XSession>(display.c_str())),
       x(*xs),
-      wrapper(std::move(wrapperArgs)) {}
+      wrapper(std::move(wrapperArgs)) {
+    // The model's rules are those of the GL on the display the program
+    // draws on, which this process need not have in $DISPLAY.
+    screen::rasteriserRules(display.c_str());
+}
 
 TavrinProcess::Allowance TavrinProcess::residentGrowthAllowance(long ownKiB) const {
     // Under an emulator the resident memory is the emulator's process too:

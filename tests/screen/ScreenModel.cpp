@@ -133,10 +133,12 @@ Rules rulesFor(const std::string& renderer) {
 namespace {
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
-std::string askDisplay() {
-    Display* display = XOpenDisplay(nullptr);
+std::string askDisplay(const char* name) {
+    Display* display = XOpenDisplay(name);
     if (display == nullptr) {
-        throw std::runtime_error("screen model: no X display to ask which GL draws (DISPLAY is unset or refused)");
+        throw std::runtime_error(name != nullptr ? std::string("screen model: X display ") + name +
+                                                       " refused the question of which GL draws"
+                                                 : "screen model: no X display to ask which GL draws (DISPLAY is unset or refused)");
     }
     int attributes[] = {GLX_RGBA, None};
     XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
@@ -167,25 +169,25 @@ std::string askDisplay() {
     return renderer;
 }
 
-std::string rendererName() {
+std::string rendererName(const char* display) {
     if (glXGetCurrentContext() != nullptr) {
         const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         if (name != nullptr) {
             return name;
         }
     }
-    return askDisplay();
+    return askDisplay(display);
 }
 #else
 // No GL of its own to ask here: the caller says which rules hold, as the
 // browser's judge does from what WebGL reports.
-std::string rendererName() { throw std::logic_error("screen model: no GL here to ask; give the State its rules"); }
+std::string rendererName(const char*) { throw std::logic_error("screen model: no GL here to ask; give the State its rules"); }
 #endif
 
 }  // namespace
 
-Rules rasteriserRules() {
-    static const Rules rules = rulesFor(rendererName());
+Rules rasteriserRules(const char* display) {
+    static const Rules rules = rulesFor(rendererName(display));
     return rules;
 }
 

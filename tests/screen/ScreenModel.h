@@ -53,9 +53,10 @@ struct Rules {
 // GL, zink on llvmpipe's Vulkan sibling among them, to GL's.
 Rules rulesFor(const std::string& renderer);
 // The rules of the GL this process draws with: its current context's, or
-// else that of a context made for the question on $DISPLAY, with this
-// process's driver settings, which the program under test inherits.
-Rules rasteriserRules();
+// else that of a context made for the question on the X display named
+// (null: $DISPLAY), with this process's driver settings, which the program
+// under test inherits. Asked once: the first call decides for the process.
+Rules rasteriserRules(const char* display = nullptr);
 
 // The viewer's state that decides the picture: window size in pixels, view
 // offset (world units) and angle, marker pose, angles in degrees.

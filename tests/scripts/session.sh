@@ -1,6 +1,15 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the script tests that run a command in a session of its own
-# ($session, its leader's pid) and look for what it leaves behind.
+# ($session, its leader's pid) and look for what it leaves behind. $logs
+# is a folder for the run's files; both go when the script ends.
+
+logs=$(mktemp -d)
+session=""
+end_session() {
+    [ -z "$session" ] || kill -KILL -- "-$session" 2>/dev/null || true
+    rm -rf "$logs"
+}
+trap end_session EXIT
 
 # until_true BOUND COMMAND...: polls the command until it holds, up to
 # BOUND seconds, a bound far beyond what it takes on a loaded machine.

@@ -14,13 +14,7 @@ binary=$1
 # Long enough to be cut short by every row; its display is its own.
 victim=TavrinStorm.TwoHundredResizesKeepTheOriginAtTheIntegerCentre
 unset TAVRIN_E2E_DISPLAY TAVRIN_E2E_BINARY TAVRIN_EMULATOR
-logs=$(mktemp -d)
-session=""
-end_session() {
-    [ -z "$session" ] || kill -KILL -- "-$session" 2>/dev/null || true
-    rm -rf "$logs"
-}
-trap end_session EXIT
+. tests/scripts/session.sh
 
 fail() {
     echo "FAIL: $name: $*" >&2
@@ -28,7 +22,6 @@ fail() {
     cat "$logs/run.log" >&2
     exit 1
 }
-. tests/scripts/session.sh
 count() { members | awk -v name="$1" '$3 == name' | wc -l; }
 # The session is there once its leader has its own group.
 led() { members | awk -v s="$session" '$1 == s' | grep -q .; }

@@ -9,13 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-logs=$(mktemp -d)
-session=""
-end_session() {
-    [ -z "$session" ] || kill -KILL -- "-$session" 2>/dev/null || true
-    rm -rf "$logs"
-}
-trap end_session EXIT
+. tests/scripts/session.sh
 
 fail() {
     echo "FAIL: $*" >&2
@@ -23,7 +17,6 @@ fail() {
     cat "$logs/run.log" >&2
     exit 1
 }
-. tests/scripts/session.sh
 said() { grep -q "$1" "$logs/run.log"; }
 gone() { ! kill -0 "$session" 2>/dev/null; }
 # "STATUS CONTENT-TYPE" of a GET of the page's file, its body into $logs/body;

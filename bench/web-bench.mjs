@@ -2,7 +2,9 @@
 // The web page's figures, next to the floor page (bench/web_floor.cpp: the
 // same toolkit layer and page, a frame that only clears), in the same run:
 // what a browser downloads (raw and gzip), the time from the start of
-// navigation to the first frame drawn, and the frames per second while a
+// navigation to the first frame drawn (next to the drawing floor too,
+// bench/web_draw_floor.cpp, which draws a polygon and a line straight with
+// WebGL), and the frames per second while a
 // long right drag prints its lines (the floor gets the same motion and
 // prints nothing), early in it and after thousands of lines, the two pages
 // alternating; the frame rate both at the display's 60 Hz and with that cap
@@ -29,6 +31,7 @@ const WINDOW = 1000;
 const BURST = 10;
 if (motions % BURST !== 0 || motions < WINDOW) throw new Error(`MOTIONS must be a multiple of ${BURST}, at least ${WINDOW}`);
 const pages = [['floor: clear only', 'tavrin_floor'], ['Tavrin', 'tavrin']];
+const startPages = [pages[0], ['drawing floor', 'tavrin_draw_floor'], pages[1]];
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const kib = (n) => (n / 1024).toFixed(1);
@@ -52,13 +55,33 @@ for (const [, name] of pages) {
   }
 }
 
-// The page's times of the start of its first display callback and of the
-// end of it, its first frame, waited for.
-async function firstFrame(s, name) {
+// Run in the page before its scripts: when the first display callback has
+// returned, a pixel read back waits until the GL has drawn what it was
+// given, and marks that time. A callback's end says only that its GL calls
+// were made: WebGL runs them later, and a frame that only clears asks
+// nothing of the GL that would make it wait.
+function markDrawn() {
+  const mark = performance.mark.bind(performance);
+  performance.mark = (name, ...rest) => {
+    const entry = mark(name, ...rest);
+    if (name === 'tavrin-first-frame') {
+      const gl = document.getElementById('canvas').getContext('webgl');
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+      mark('bench-first-frame-drawn');
+    }
+    return entry;
+  };
+}
+
+const startMarks = [['the first display callback', 'tavrin-first-display'], ['the end of that callback', 'tavrin-first-frame'],
+                    ['its frame drawn (a pixel read back)', 'bench-first-frame-drawn']];
+
+// The page's times of the marks named, each waited for.
+async function firstFrame(s, name, names = ['tavrin-first-frame']) {
   for (let left = 200; left > 0; --left) {
     await s.frames(1);
-    const marks = await s.evaluate(() => ['tavrin-first-display', 'tavrin-first-frame'].map((m) => performance.getEntriesByName(m)[0]?.startTime));
-    if (marks[1] !== undefined) return marks;
+    const marks = await s.evaluate((n) => n.map((m) => performance.getEntriesByName(m)[0]?.startTime), names);
+    if (!marks.includes(undefined)) return marks;
   }
   throw new Error(`${name}: no first frame`);
 }
@@ -118,7 +141,7 @@ const times = {};
 const rates = {};
 const versions = {};
 for (const engine of engines) {
-  times[engine] = Object.fromEntries(pages.map(([, name]) => [name, { display: [], frame: [] }]));
+  times[engine] = Object.fromEntries(startPages.map(([, name]) => [name, startMarks.map(() => [])]));
   rates[engine] = {};
   for (const cap of ['capped', 'uncapped']) {
     const browser = await launch(engine, { uncapped: cap === 'uncapped' });
@@ -126,13 +149,10 @@ for (const engine of engines) {
     if (cap === 'capped') {
       // One run of each page first, to warm the browser's caches of its own.
       for (let run = -1; run < runs; ++run) {
-        for (const [, name] of pages) {
-          const s = await Session.open(browser, server, { page: `${name}.html` });
-          const [display, frame] = await firstFrame(s, name);
-          if (run >= 0) {
-            times[engine][name].display.push(display);
-            times[engine][name].frame.push(frame);
-          }
+        for (const [, name] of startPages) {
+          const s = await Session.open(browser, server, { page: `${name}.html`, init: markDrawn, askRenderer: false });
+          const marks = await firstFrame(s, name, startMarks.map(([, m]) => m));
+          if (run >= 0) marks.forEach((t, i) => times[engine][name][i].push(t));
           await s.close();
         }
       }
@@ -140,7 +160,7 @@ for (const engine of engines) {
     const r = (rates[engine][cap] = Object.fromEntries(pages.map(([, name]) => [name, { idle: [], first: [], last: [] }])));
     for (let run = 0; run < dragRuns; ++run) {
       for (const [, name] of pages) {
-        const s = await Session.open(browser, server, { page: `${name}.html` });
+        const s = await Session.open(browser, server, { page: `${name}.html`, askRenderer: false });
         await firstFrame(s, name);
         r[name].idle.push(await idle(s, 2000));
         const [first, last] = await drag(s, name);
@@ -163,13 +183,14 @@ say('|---|---:|---:|');
 for (const [label, name] of pages) say(`| ${label} (html, js, wasm) | ${kib(sizes[name].raw)} | ${kib(sizes[name].gz)} |`);
 say(`| Tavrin / floor | ${(sizes.tavrin.raw / sizes.tavrin_floor.raw).toFixed(2)} | ${(sizes.tavrin.gz / sizes.tavrin_floor.gz).toFixed(2)} |`);
 say();
-say('| browser | from the start of navigation to | floor, ms | Tavrin, ms | Tavrin / floor |');
-say('|---|---|---|---|---:|');
+say('| browser | from the start of navigation to | floor, ms | drawing floor, ms | Tavrin, ms | Tavrin / floor | Tavrin / drawing floor |');
+say('|---|---|---|---|---|---:|---:|');
 for (const engine of engines) {
   const t = times[engine];
-  for (const [what, key] of [['the first display callback', 'display'], ['the first frame drawn', 'frame']]) {
-    say(`| headless ${engine} | ${what} | ${range(t.tavrin_floor[key], 1)} | ${range(t.tavrin[key], 1)} | ${ratio(t.tavrin[key], t.tavrin_floor[key])} |`);
-  }
+  startMarks.forEach(([what], i) => {
+    const [floor, drawing, tavrin] = startPages.map(([, name]) => t[name][i]);
+    say(`| headless ${engine} | ${what} | ${range(floor, 1)} | ${range(drawing, 1)} | ${range(tavrin, 1)} | ${ratio(tavrin, floor)} | ${ratio(tavrin, drawing)} |`);
+  });
 }
 say();
 say(`| browser | frame rate | page | frames per second, idle | motions 1–${WINDOW} | motions ${motions - WINDOW + 1}–${motions} |`);

@@ -253,8 +253,12 @@ function watchStatus() {
 }
 
 export class Session {
-  // `watch`: keep the status line's texts (statusSeen()).
-  static async open(launched, server, { deviceScaleFactor = 1, hasTouch = false, page = 'tavrin.html', watch = false } = {}) {
+  // `watch`: keep the status line's texts (statusSeen()). `init`: a
+  // function run in the page before its own scripts. `askRenderer`: ask
+  // which GL draws (for the judge) once the page has loaded, on a context
+  // of its own; the benchmark does not, so as not to slow the start it times.
+  static async open(launched, server, { deviceScaleFactor = 1, hasTouch = false, page = 'tavrin.html', watch = false,
+                                        init = null, askRenderer = true } = {}) {
     const s = new Session();
     s.engine = launched.engine;
     s.lines = [];
@@ -278,14 +282,17 @@ export class Session {
       s.page.on('console', (m) => onConsole(m.type(), m.text()));
       s.page.on('pageerror', (e) => s.errors.push(String(e)));
       if (watch) await s.page.addInitScript(watchStatus);
+      if (init) await s.page.addInitScript(init);
     } else {
       s.page = await launched.browser.newPage();
       await s.page.setViewport({ ...VIEWPORT, deviceScaleFactor, hasTouch });
       s.page.on('console', (m) => onConsole(m.type(), m.text()));
       s.page.on('pageerror', (e) => s.errors.push(String(e)));
       if (watch) await s.page.evaluateOnNewDocument(watchStatus);
+      if (init) await s.page.evaluateOnNewDocument(init);
     }
     await s.page.goto(server.url + page);
+    if (!askRenderer) return s;
     // What draws WebGL here, asked of a context of its own.
     s.renderer = await s.evaluate(() => {
       const gl = document.createElement('canvas').getContext('webgl');

@@ -4,11 +4,12 @@
 // what a browser downloads (raw and gzip), the time from the start of
 // navigation to the first frame drawn (next to the drawing floor too,
 // bench/web_draw_floor.cpp, which draws a polygon and a line straight with
-// WebGL), and the frames per second while a
-// long right drag prints its lines (the floor gets the same motion and
-// prints nothing), early in it and after thousands of lines, the two pages
-// alternating; the frame rate both at the display's 60 Hz and with that cap
-// lifted, where it shows what the page itself costs.
+// WebGL), the frames per second while a long right drag prints its lines
+// (the floor gets the same motion and prints nothing), early in it and
+// after thousands of lines, and the time from a key to the end of the
+// frame after it; the pages alternating, and the frame rate and keys both
+// at the display's 60 Hz and with that cap lifted, where they show what
+// the page itself costs.
 //   node bench/web-bench.mjs [--docs] [RUNS [DRAG_RUNS [MOTIONS]]]   (after scripts/lib/web-build.sh)
 // --docs rewrites the figures' section of docs/performance.md with this run's.
 import fs from 'node:fs';
@@ -27,6 +28,8 @@ const dragRuns = Number(args[1] || 3);
 const motions = Number(args[2] || 6000);
 // The frames per second are counted over the first and the last WINDOW motions.
 const WINDOW = 1000;
+// Keys pressed in each drag's session, before the drag, one at a time.
+const KEYS = 30;
 // Motions sent at once, as a hand's pile up between frames.
 const BURST = 10;
 if (motions % BURST !== 0 || motions < WINDOW) throw new Error(`MOTIONS must be a multiple of ${BURST}, at least ${WINDOW}`);
@@ -113,9 +116,41 @@ async function drag(s, name) {
   await s.button('right', false);
   if (name === 'tavrin') {
     // Every motion printed its line: the page kept up with the drag.
-    for (let n = 0; n < motions + 2; ++n) await s.line();
+    for (let n = 0; n < motions; ++n) await s.line();
   }
   return [await fps(marks[1], marks.firstEnd), await fps(marks[motions - WINDOW + 1], marks.lastEnd)];
+}
+
+async function expectLines(s, lines) {
+  for (const want of lines) {
+    const got = await s.line();
+    if (got !== want) throw new Error(`expected the line "${want}", got "${got}"`);
+  }
+}
+
+// For each of `count` keys pressed: the time from the key's event to the
+// end of the first animation frame after it, its rendering (the console
+// panel's new lines included) done: a message posted from that frame's
+// callback is taken once the frame's style, layout and paint are. The page
+// sees the event before this listener does, which it registered first.
+async function keys(s, name, count) {
+  await s.evaluate(() => {
+    window.benchKeys = [];
+    addEventListener('keydown', (event) => {
+      const pressed = event.timeStamp;
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => window.benchKeys.push(performance.now() - pressed);
+        channel.port2.postMessage(0);
+      });
+    }, true);
+  });
+  for (let i = 1; i <= count; ++i) {
+    await s.tap('x');
+    if (name === 'tavrin') await expectLines(s, ['KEY x down', 'KEY x up']);
+    await s.until(`key ${i}'s frame`, (n) => window.benchKeys.length >= n, i);
+  }
+  return s.evaluate(() => window.benchKeys);
 }
 
 // The frames per second a page draws with nothing happening, over `ms`.
@@ -157,12 +192,14 @@ for (const engine of engines) {
         }
       }
     }
-    const r = (rates[engine][cap] = Object.fromEntries(pages.map(([, name]) => [name, { idle: [], first: [], last: [] }])));
+    const r = (rates[engine][cap] = Object.fromEntries(pages.map(([, name]) => [name, { idle: [], key: [], first: [], last: [] }])));
     for (let run = 0; run < dragRuns; ++run) {
       for (const [, name] of pages) {
         const s = await Session.open(browser, server, { page: `${name}.html`, askRenderer: false });
         await firstFrame(s, name);
+        if (name === 'tavrin') await expectLines(s, ['Init OpenGL', 'Init Finished']);
         r[name].idle.push(await idle(s, 2000));
+        r[name].key.push(...(await keys(s, name, KEYS)));
         const [first, last] = await drag(s, name);
         r[name].first.push(first);
         r[name].last.push(last);
@@ -175,7 +212,7 @@ for (const engine of engines) {
 await server.close();
 
 say(`One run: ${runs} start-ups of each page per browser after one of each to warm up, then ${dragRuns} right drags of ${motions} motions`);
-say(`each (a line each on Tavrin's page), sent ${BURST} at a time, the two pages alternating; ${os.cpus().length} cores, load average`);
+say(`each (a line each on Tavrin's page), sent ${BURST} at a time, each after ${KEYS} keys pressed one at a time, the two pages alternating; ${os.cpus().length} cores, load average`);
 say(`${loadBefore} at the start and ${load()} at the end; ${engines.map((e) => `${e} ${versions[e]}`).join(', ')}.`);
 say();
 say('| page | raw, KiB | gzip -9, KiB |');
@@ -204,6 +241,15 @@ for (const engine of engines) {
     }
     const q = (w) => ratio(d.tavrin[w], d.tavrin_floor[w]);
     say(`| headless ${engine} | ${capLabel} | Tavrin / floor | ${q('idle')} | ${q('first')} | ${q('last')} |`);
+  }
+}
+say();
+say(`| browser | frame rate | from a key's event to the end of the next frame: floor, ms | Tavrin, ms | Tavrin / floor |`);
+say('|---|---|---|---|---:|');
+for (const engine of engines) {
+  for (const cap of ['capped', 'uncapped']) {
+    const d = rates[engine][cap];
+    say(`| headless ${engine} | ${cap === 'capped' ? '60 Hz' : 'uncapped'} | ${range(d.tavrin_floor.key, 1)} | ${range(d.tavrin.key, 1)} | ${ratio(d.tavrin.key, d.tavrin_floor.key)} |`);
   }
 }
 

@@ -408,6 +408,12 @@ void XSession::autoRepeat(bool on) {
     XSync(display, False);
 }
 
+bool XSession::autoRepeating() {
+    XKeyboardState state;
+    XGetKeyboardControl(display, &state);
+    return state.global_auto_repeat == AutoRepeatModeOn;
+}
+
 void XSession::watchKeys(Window window) {
     XSelectInput(display, window, KeyPressMask);
     XSync(display, False);

@@ -98,6 +98,7 @@ public:
     void key(unsigned long keysym, bool press);
     // The server's key auto-repeat, which Xvfb may start with off.
     void autoRepeat(bool on);
+    bool autoRepeating();
     // Counts, on this connection, the key presses the server delivers to
     // the window from now on; keyPresses() takes the count so far.
     void watchKeys(Window window);

@@ -43,6 +43,22 @@ std::vector<KeyChoice> reportingKeys() {
     return keys;
 }
 
+// A press and its release are two requests: a test held up between them
+// for longer than the server's repeat delay (660 ms on Xvfb), as a loaded
+// machine can, would get repeats that a storm does not expect. Off while
+// one lives, then as it was.
+class NoKeyRepeat {
+public:
+    explicit NoKeyRepeat(XSession& session) : x(session), was(session.autoRepeating()) { x.autoRepeat(false); }
+    ~NoKeyRepeat() { x.autoRepeat(was); }
+    NoKeyRepeat(const NoKeyRepeat&) = delete;
+    NoKeyRepeat& operator=(const NoKeyRepeat&) = delete;
+
+private:
+    XSession& x;
+    bool was;
+};
+
 class TavrinStorm : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,6 +101,7 @@ protected:
 };
 
 TEST_F(TavrinStorm, TenThousandInputEventsGiveOneLineEachInOrderAndNoGrowth) {
+    const NoKeyRepeat noRepeat(tavrin.x);
     const auto keys = reportingKeys();
     std::mt19937 random(20261216);
     float viewX = 0;
@@ -227,6 +244,7 @@ TEST_F(TavrinStorm, TwoHundredResizesKeepTheOriginAtTheIntegerCentre) {
 TEST_F(TavrinStorm, ASlowConsoleReaderLosesAndTearsNothing) {
     // Far more than a pipe holds, sent without reading, so tavrin blocks on
     // its console while X events keep queueing; then read it back slowly.
+    const NoKeyRepeat noRepeat(tavrin.x);
     const auto keys = reportingKeys();
     for (int i = 0; i < 3000; ++i) {
         const KeyChoice k = keys[static_cast<std::size_t>(i) % keys.size()];

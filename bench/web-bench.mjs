@@ -3,7 +3,7 @@
 // same toolkit layer and page, a frame that only clears), in the same run:
 // what a browser downloads (raw and gzip), the time from the start of
 // navigation to the first frame drawn (next to the drawing floor too,
-// bench/web_draw_floor.cpp, which draws a polygon and a line straight with
+// bench/web_floor.cpp built to draw a polygon and a line straight with
 // WebGL), the frames per second while a long right drag prints its lines
 // (the floor gets the same motion and prints nothing), early in it and
 // after thousands of lines, and the time from a key to the end of the

@@ -23,7 +23,7 @@ import { Session, buildDir, engines, launch, serve } from '../tests/web/harness.
 const args = process.argv.slice(2);
 const docs = args[0] === '--docs';
 if (docs) args.shift();
-const runs = Number(args[0] || 9);
+const runs = Number(args[0] || 21);
 const dragRuns = Number(args[1] || 3);
 const motions = Number(args[2] || 6000);
 // The frames per second are counted over the first and the last WINDOW motions.

@@ -4,10 +4,10 @@
 // built this way costs.
 //
 // Built with TAVRIN_FLOOR_DRAWS, the drawing floor: each frame also draws a
-// triangle fan and a line strip, with one program of the plainest shaders
-// made at the first frame, which is what any page that draws a polygon and
-// a line with WebGL pays. Tavrin's start next to it is what Tavrin itself
-// adds to drawing its first frame.
+// triangle fan and a line strip, depth-tested as Tavrin's scene is, with
+// one program of the plainest shaders made at the first frame, which is
+// what any page that draws a polygon and a line with WebGL pays. Tavrin's
+// start next to it is what Tavrin itself adds to drawing its first frame.
 
 #include <GL/glut.h>
 #if TAVRIN_FLOOR_DRAWS
@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
     glutDisplayFunc(display);
     glutIdleFunc(idle);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+#if TAVRIN_FLOOR_DRAWS
+    glEnable(GL_DEPTH_TEST);
+#endif
     glutMainLoop();
     return 0;
 }

@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "app/Callbacks.h"
 #include "app/Window.h"
@@ -133,7 +132,8 @@ int main(int argc, char** argv) {
         glutMainLoop();
         return SceneViewer::instance().exitStatus();
     } else {
-        std::cout << "Error initializing OpenGL" << std::endl;
+        std::puts("Error initializing OpenGL");
+        std::fflush(stdout);
     }
     return 0;
 }

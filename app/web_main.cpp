@@ -7,7 +7,7 @@
 
 #include <GL/glut.h>
 
-#include <iostream>
+#include <cstdio>
 
 #include "app/Callbacks.h"
 #include "app/Window.h"
@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
         SceneViewer::instance().buildScene();
         glutMainLoop();
     } else {
-        std::cout << "Error initializing OpenGL" << std::endl;
+        std::puts("Error initializing OpenGL");
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -6,9 +6,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 #include "shapes/MarkerShape.h"
 
@@ -19,9 +19,9 @@ int glRowFromWindowY(int windowY, int windowHeight) { return windowHeight - wind
 
 }  // namespace
 
-SceneViewer::SceneViewer(std::ostream& out) : console(out) {}
+SceneViewer::SceneViewer(std::FILE* out) : console(out) {}
 
-SceneViewer::SceneViewer() : SceneViewer(std::cout) {}
+SceneViewer::SceneViewer() : SceneViewer(stdout) {}
 
 SceneViewer::~SceneViewer() {
     const auto lastDrawable = scene.end();
@@ -37,7 +37,7 @@ SceneViewer& SceneViewer::instance() {
 }
 
 bool SceneViewer::init(const int& newWidth, const int& newHeight) {
-    console << "Init OpenGL";
+    std::fputs("Init OpenGL", console);
     endLine();
     width = newWidth;
     height = newHeight;
@@ -48,7 +48,7 @@ bool SceneViewer::init(const int& newWidth, const int& newHeight) {
     glLoadIdentity();
     glEnable(GL_DEPTH_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    console << "Init Finished";
+    std::fputs("Init Finished", console);
     endLine();
     return true;
 }
@@ -94,7 +94,7 @@ void SceneViewer::reshape(const int& newWidth, const int& newHeight) {
 void SceneViewer::update(float /*dt*/) { glutPostRedisplay(); }
 
 void SceneViewer::onKey(char key, bool pressed) {
-    console << "KEY " << key << (pressed ? " down" : " up");
+    std::fprintf(console, "KEY %c%s", key, pressed ? " down" : " up");
     endLine();
     if (!pressed) {
         return;
@@ -121,7 +121,7 @@ void SceneViewer::onKey(char key, bool pressed) {
         case 'w': viewAngle += MOVE_STEP; break;
         case 'r': viewAngle -= MOVE_STEP; break;
         case 'q':
-            console << "Exit";
+            std::fputs("Exit", console);
             endLine();
             // exit, not _exit: the viewer and its shape are destroyed on the way out.
             std::exit(exitStatus());
@@ -130,12 +130,14 @@ void SceneViewer::onKey(char key, bool pressed) {
 }
 
 void SceneViewer::endLine() {
-    console << std::endl;
-    if (!console && !reportLost) {
+    // Checked after the flush: a failed write may have been an earlier
+    // piece of the line, and the stream's error stays set.
+    std::fputc('\n', console);
+    if ((std::fflush(console) != 0 || std::ferror(console) != 0) && !reportLost) {
         // errno still holds the failed write's reason: nothing ran since.
         const char* reason = std::strerror(errno);
         reportLost = true;
-        std::cerr << "tavrin: cannot write the report to standard output: " << reason << std::endl;
+        std::fprintf(stderr, "tavrin: cannot write the report to standard output: %s\n", reason);
     }
 }
 
@@ -164,7 +166,8 @@ void SceneViewer::onMouseMotion(int x, int y) {
 void SceneViewer::pan(float dx, float dy) {
     viewX += dx;
     viewY += dy;
-    console << "( " << viewX << ", " << viewY << " )";
+    // %g is a stream's default for floats: six significant digits.
+    std::fprintf(console, "( %g, %g )", static_cast<double>(viewX), static_cast<double>(viewY));
     endLine();
 }
 
@@ -175,7 +178,7 @@ void SceneViewer::probePixel(int x, int y) {
     // Zeroed: a refused or out-of-framebuffer read leaves it untouched.
     std::array<GLubyte, 4> rgba{};
     glReadPixels(x, glRowFromWindowY(y, height), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    console << " mousePos = ( " << x << ", " << y << " )  color = ( " << int{rgba[0]} << ", " << int{rgba[1]}
-            << ", " << int{rgba[2]} << ", " << int{rgba[3]} << " )";
+    std::fprintf(console, " mousePos = ( %d, %d )  color = ( %d, %d, %d, %d )", x, y, rgba[0], rgba[1], rgba[2],
+                 rgba[3]);
     endLine();
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <iosfwd>
+#include <cstdio>
 #include <list>
 
 class Drawable;
@@ -21,7 +21,8 @@ constexpr int REPORT_LOST_STATUS = 74;
 
 // All state the viewer keeps between events, and the operations that the
 // toolkit callbacks forward to. The program uses the one from instance();
-// tests build their own and point the console at a stream of their choice.
+// tests build their own and point the console at a file of their choice.
+// The report goes through stdio: iostreams would be most of the web page.
 //
 // Keys (already folded to lower case), tested in this order:
 //   i / k   move the marker up / down by MOVE_STEP
@@ -34,7 +35,7 @@ constexpr int REPORT_LOST_STATUS = 74;
 // Pointer: a left press probes the pixel under it, a right drag pans.
 class SceneViewer {
 public:
-    explicit SceneViewer(std::ostream& console);
+    explicit SceneViewer(std::FILE* console);
     SceneViewer();
     ~SceneViewer();
 
@@ -85,6 +86,6 @@ private:
     // stderr, once; the session goes on without its report.
     void endLine();
 
-    std::ostream& console;
+    std::FILE* console;
     bool reportLost = false;
 };

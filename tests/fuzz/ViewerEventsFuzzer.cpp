@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "app/Window.h"
+#include "tests/support/CapturedConsole.h"
 #include "tests/support/ConsoleLines.h"
 #include "tests/support/KeyCommands.h"
 #include "tests/support/TestWindow.h"
@@ -44,12 +44,6 @@ private:
     std::size_t size;
     std::size_t at = 0;
 };
-
-std::string take(std::ostringstream& console) {
-    std::string text = console.str();
-    console.str("");
-    return text;
-}
 
 void expectKeyLine(const std::string& got, char key, bool pressed) {
     const std::string want = lines::key(key, pressed) + "\n";
@@ -91,11 +85,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::ostringstream console;
-    SceneViewer viewer(console);
+    CapturedConsole console;
+    SceneViewer viewer(console.file());
     viewer.init(INITIAL_WIDTH, INITIAL_HEIGHT);
     viewer.buildScene();
-    take(console);
+    console.take();
 
     // The fuzzer's own account of the pointer, the drag and the pan.
     int pointerX = 0;
@@ -115,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 const char key = static_cast<char>(std::tolower(raw));
                 viewer.onKey(key, pressed);
-                expectKeyLine(take(console), key, pressed);
+                expectKeyLine(console.take(), key, pressed);
                 const keys::Change* c = keys::commandOf(key);
                 if (pressed && c != nullptr) {
                     panX += c->viewX;
@@ -130,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const int y = in.int16();
                 const int wasDragging = viewer.dragging;
                 viewer.onMouseButton(button, state, x, y);
-                const std::string got = take(console);
+                const std::string got = console.take();
                 if (button == GLUT_LEFT_BUTTON && state == GLUT_DOWN) {
                     expectProbeLine(got, viewer, x, y);
                 } else if (!got.empty()) {
@@ -151,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const int x = in.int16();
                 const int y = in.int16();
                 viewer.onMouseMotion(x, y);
-                const std::string got = take(console);
+                const std::string got = console.take();
                 const int dx = x - pointerX;
                 const int dy = y - pointerY;
                 pointerX = x;
@@ -169,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const int w = in.uint16();
                 const int h = in.uint16();
                 viewer.reshape(w, h);
-                if (!take(console).empty()) {
+                if (!console.take().empty()) {
                     fail("no line for a reshape", "");
                 }
                 break;
@@ -180,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 } else {
                     viewer.drawScene();
                 }
-                if (!take(console).empty()) {
+                if (!console.take().empty()) {
                     fail("no line for drawing", "");
                 }
                 break;

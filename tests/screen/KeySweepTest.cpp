@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,10 +71,10 @@ TEST(ViewerSweep, EveryStateTheKeysReachShowsItsScene) {
               << std::endl;
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
     int failed = 0;
+    CapturedConsole console;
     for (unsigned long n = 0; n < count; ++n) {
         const std::string keys = keysFor(random);
-        std::ostringstream console;
-        SceneViewer viewer{console};
+        SceneViewer viewer{console.file()};
         ASSERT_TRUE(viewer.init(INITIAL_WIDTH, INITIAL_HEIGHT));
         viewer.buildScene();
         for (const char key : keys) {

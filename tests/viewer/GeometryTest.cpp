@@ -106,7 +106,7 @@ TEST_F(ViewerGeometry, GlIsHandedTheMarkerAndFrameVerticesOfEveryKeyState) {
         states.emplace_back(c.key, c.change);
     }
     for (const auto& [key, change] : states) {
-        SceneViewer fresh(console);
+        SceneViewer fresh(console.file());
         ASSERT_TRUE(fresh.init(INITIAL_WIDTH, INITIAL_HEIGHT));
         fresh.buildScene();
         if (key != 0) {

@@ -97,8 +97,3 @@ void ViewerFixture::SetUp() {
     takeConsole();
 }
 
-std::string ViewerFixture::takeConsole() {
-    std::string text = console.str();
-    console.str("");
-    return text;
-}

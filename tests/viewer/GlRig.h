@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "app/Window.h"
+#include "tests/support/CapturedConsole.h"
 #include "tests/screen/ScreenModel.h"
 #include "tools/Image.h"
 #include "viewer/SceneViewer.h"
@@ -48,8 +48,8 @@ protected:
     void drawFrame() { viewer.drawScene(); }
 
     // Console output since the last call.
-    std::string takeConsole();
+    std::string takeConsole() { return console.take(); }
 
-    std::ostringstream console;
-    SceneViewer viewer{console};
+    CapturedConsole console;
+    SceneViewer viewer{console.file()};
 };

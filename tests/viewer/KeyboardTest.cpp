@@ -90,7 +90,7 @@ TEST(ViewerQuit, QReportsExitLastAndExitsZeroThroughNormalExit) {
     };
     EXPECT_EXIT(
         {
-            static SceneViewer viewer(std::cerr);
+            static SceneViewer viewer(stderr);
             viewer.buildScene();
             viewer.addDrawable(new Goodbye);
             viewer.onKey('q', true);

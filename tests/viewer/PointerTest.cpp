@@ -37,7 +37,7 @@ TEST_F(ViewerProbe, DotsAtTheWindowsCornersEdgesAndCentreReadAsThemselves) {
     for (const auto& [w, h] : {std::pair{1270, 600}, std::pair{1001, 451}}) {
         ASSERT_TRUE(rig::resizeWindow(w, h));
         // The dots alone, for this size.
-        SceneViewer dotted(console);
+        SceneViewer dotted(console.file());
         ASSERT_TRUE(dotted.init(w, h));
         dotted.addDrawable(new MarkPixels(MarkPixels::What::dots, w, h));
         takeConsole();

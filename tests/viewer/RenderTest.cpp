@@ -37,8 +37,8 @@ private:
 TEST(ViewerLifetime, DestroyingTheViewerDeletesEachShapeOnce) {
     int deletions = 0;
     {
-        std::ostringstream quiet;
-        SceneViewer viewer(quiet);
+        CapturedConsole quiet;
+        SceneViewer viewer(quiet.file());
         viewer.buildScene();
         viewer.addDrawable(new CountingDrawable(deletions));
     }

@@ -184,7 +184,9 @@ for (const engine of engines) {
     if (cap === 'capped') {
       // One run of each page first, to warm the browser's caches of its own.
       for (let run = -1; run < runs; ++run) {
-        for (const [, name] of startPages) {
+        // Each round begins with the next page, so none always goes first.
+        const order = startPages.map((_, k) => startPages[(k + run + 1) % startPages.length]);
+        for (const [, name] of order) {
           const s = await Session.open(browser, server, { page: `${name}.html`, init: markDrawn, askRenderer: false });
           const marks = await firstFrame(s, name, startMarks.map(([, m]) => m));
           if (run >= 0) marks.forEach((t, i) => times[engine][name][i].push(t));
@@ -211,7 +213,7 @@ for (const engine of engines) {
 }
 await server.close();
 
-say(`One run: ${runs} start-ups of each page per browser after one of each to warm up, then ${dragRuns} right drags of ${motions} motions`);
+say(`One run: ${runs} start-ups of each page per browser after one of each to warm up (the pages in turn, each round begun by the next), then ${dragRuns} right drags of ${motions} motions`);
 say(`each (a line each on Tavrin's page), sent ${BURST} at a time, each after ${KEYS} keys pressed one at a time, the two pages alternating; ${os.cpus().length} cores, load average`);
 say(`${loadBefore} at the start and ${load()} at the end; ${engines.map((e) => `${e} ${versions[e]}`).join(', ')}.`);
 say();

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/Window.h"
-#include "tests/support/CapturedConsole.h"
 #include "tests/screen/ScreenModel.h"
+#include "tests/support/CapturedConsole.h"
 #include "tools/Image.h"
 #include "viewer/SceneViewer.h"
 
